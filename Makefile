@@ -1,0 +1,43 @@
+# The README's two commands are `make play` and `make test`.
+JOBS ?= $(shell nproc)
+HAS_DISPLAY := $(or $(DISPLAY),$(WAYLAND_DISPLAY))
+
+.PHONY: setup build debug asan test test-asan play bench format clean
+
+setup:
+	@tools/setup
+
+build: setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+debug: setup
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug -j $(JOBS)
+
+asan: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+test: debug
+	@ctest --preset debug -j $(JOBS)
+
+test-asan: asan
+	@ctest --preset asan -j $(JOBS)
+
+play: build
+ifeq ($(HAS_DISPLAY),)
+	@echo "No display (DISPLAY and WAYLAND_DISPLAY unset): playing one headless autoplay match."
+	@build/release/hexpeg --headless --autoplay --seed 1
+else
+	@build/release/hexpeg
+endif
+
+bench: build
+	@build/release/bench/hexpeg-bench
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build

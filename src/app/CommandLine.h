@@ -1,0 +1,35 @@
+// CommandLine: the options hexpeg understands, parsed without ever throwing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hexpeg {
+
+struct CommandLine {
+    bool headless = false;
+    bool autoplay = false;
+    std::optional<uint64_t> seed;
+    int matches = 1;
+    std::string settingsPath;
+    std::string dbPath;
+    std::string screenshotDir;
+    double screenshotEvery = 1.0;
+    std::string recordPath;
+    std::string replayPath;
+    bool watch = false;
+    std::string scene;    // start in this scene instead of "Home" (galleries, tools)
+    uint64_t frames = 0;  // headless: stop after this many frames (0: the default run)
+    bool help = false;
+};
+
+/// Parses argv; on a bad option returns nullopt and sets `error` to one clear message.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
+
+/// The usage text printed by --help.
+std::string UsageText();
+
+}  // namespace hexpeg

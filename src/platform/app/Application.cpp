@@ -1,0 +1,332 @@
+// Read this first: how one frame runs. RunFrame below is the only place the order lives.
+//
+//   1. Input: poll the window's devices (or take the scripted/bot input of this frame).
+//   2. Start for components not yet started.
+//   3. Fixed steps: while the scaled-time accumulator holds a fixed step (0.02 s by default):
+//      every FixedUpdate, then, in automatic simulation mode, each loaded scene's physics
+//      world steps once. In script mode only explicit PhysicsWorld::Step calls advance a world.
+//   4. Update of every active, enabled component (creation order).
+//   5. Routines whose wait (a frame, scaled or real seconds) is over resume (start order).
+//   6. Tweens advance: scaled ones by scaled time, unscaled ones by real time.
+//   7. Render: world sprites by sorting order then depth, then the UI canvas in hierarchy
+//      order. Headless, only frames that are saved (or asked for) are drawn.
+//   8. End of frame: routines waiting for it resume.
+//   9. Destroyed entities go; finished scene loads take effect.
+//
+// deltaTime = real delta × timeScale, with the real delta capped at 1/3 s; headless the real
+// delta is exactly 1/60 s. Time scale 0 freezes scaled waits, scaled tweens and fixed steps.
+#include "platform/app/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "platform/app/Analytics.h"
+#include "platform/app/Settings.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
+#if __has_include("platform/physics/Physics2D.h")
+#include "platform/physics/Physics2D.h"
+#define HEXPEG_HAS_PHYSICS 1
+#endif
+#if __has_include("platform/tween/TweenManager.h")
+#include "platform/tween/TweenManager.h"
+#define HEXPEG_HAS_TWEENS 1
+#endif
+
+namespace hexpeg::platform {
+
+namespace {
+Application* gApp = nullptr;
+
+std::string DefaultSettingsPath() {
+    char* pref = SDL_GetPrefPath("Hexpeg", "Hexpeg");
+    if (!pref) return "settings.json";
+    std::string path = std::string(pref) + "settings.json";
+    SDL_free(pref);
+    return path;
+}
+}  // namespace
+
+/// The window's mouse and fingers as pointers: the mouse's left button is finger 0, touch
+/// fingers are 1, 2, ... in the order they went down.
+class Application::WindowInput final : public InputDriver {
+public:
+    explicit WindowInput(Application& app) : app_(app) {}
+    void Poll(uint64_t, std::vector<RawPointer>& pointers, std::vector<Key>& keys) override {
+        app_.PollWindowEvents(pointers, keys);
+    }
+
+    struct Finger {
+        int id;
+        Vec2 position;
+        bool down;
+        bool canceled;
+    };
+    std::vector<Finger> fingers;
+    std::map<int64_t, int> sdlFingerIds;
+    int nextFinger = 1;
+
+private:
+    Application& app_;
+};
+
+Application::Application(ApplicationOptions options)
+    : options_(std::move(options)),
+      engine_(std::make_unique<Engine>()),
+      screenWidth_(options_.width),
+      screenHeight_(options_.height) {
+    assert(!gApp && "only one Application at a time");
+    gApp = this;
+
+    if (options_.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (!options_.noRender)
+            renderer_ = Renderer::CreateHeadless(options_.width, options_.height);
+    } else {
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Error(std::string("No window: ") + SDL_GetError() + "; running headless.");
+            options_.headless = true;
+            renderer_ = Renderer::CreateHeadless(options_.width, options_.height);
+        } else {
+            sdlVideo_ = true;
+            window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, options_.width, options_.height,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (window_) renderer_ = Renderer::CreateForWindow(window_);
+            if (!window_ || !renderer_) {
+                Log::Error(std::string("No window: ") + SDL_GetError() + "; running headless.");
+                options_.headless = true;
+                renderer_ = Renderer::CreateHeadless(options_.width, options_.height);
+            } else {
+                windowInput_ = std::make_unique<WindowInput>(*this);
+                screenWidth_ = renderer_->width();
+                screenHeight_ = renderer_->height();
+            }
+        }
+    }
+
+    std::string settings =
+        options_.settingsPath.empty() ? DefaultSettingsPath() : options_.settingsPath;
+    if (settings == ":memory:") settings.clear();
+    Settings::Store().Open(settings);
+    if (!options_.screenshotDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.screenshotDir, ec);
+    }
+}
+
+Application::~Application() {
+    // Scenes and services go before the devices they draw and sound on.
+    engine_.reset();
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    gApp = nullptr;
+}
+
+Application* Application::Current() {
+    return gApp;
+}
+
+void Application::SetScreenAwake(bool awake) {
+    screenAwake_ = awake;
+    if (sdlVideo_) awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+}
+
+void Application::RunFrame(double realDelta) {
+    Clock& clock = engine_->clock();
+    clock.BeginFrame(realDelta);
+    engine_->inFrame = true;
+
+    // 1. Input.
+    std::vector<RawPointer> pointers;
+    std::vector<Key> keys;
+    InputDriver* driver = inputDriver_ ? inputDriver_ : windowInput_.get();
+    if (driver) driver->Poll(clock.frameCount, pointers, keys);
+    Input::S().BeginFrame(pointers, keys);
+    AnalyticsService::Current().Pump(clock.frameCount);
+    if (frameHook_) frameHook_(clock.frameCount);
+
+    // 2. Start.
+    engine_->lifecycle().RunStarts();
+
+    // 3. Fixed steps.
+    const double fixed = clock.fixedDeltaTime;
+    while (clock.fixedAccumulator + 1e-9 >= fixed) {
+        clock.fixedAccumulator -= fixed;
+        clock.inFixedStep = true;
+        engine_->lifecycle().RunFixedUpdates();
+#ifdef HEXPEG_HAS_PHYSICS
+        if (Physics2D::autoSimulation())
+            for (Scene* scene : SceneManager::LoadedScenes())
+                scene->physics().Step(static_cast<float>(fixed));
+#endif
+        clock.inFixedStep = false;
+    }
+
+    // 4. Update.
+    engine_->lifecycle().RunUpdates();
+
+    // 5. Routines.
+    engine_->scheduler().ResumeWaiting();
+
+    // 6. Tweens.
+#ifdef HEXPEG_HAS_TWEENS
+    TweenManager::Current().Update(clock.deltaTime, clock.unscaledDeltaTime);
+#endif
+
+    // 7. Render.
+    const bool screenshotDue =
+        !options_.screenshotDir.empty() && clock.unscaledTime + 1e-9 >= nextScreenshotAt_;
+    if (renderer_ && (!options_.headless || screenshotDue || renderRequested_)) {
+        renderer_->RenderFrame();
+        if (screenshotDue) MaybeScreenshot();
+        renderer_->Present();
+    }
+    renderRequested_ = false;
+
+    // 8. End of frame.
+    engine_->scheduler().ResumeEndOfFrame();
+
+    // 9. Destruction and scene loads.
+    engine_->EndFrame();
+    engine_->inFrame = false;
+
+    if (options_.maxFrames && clock.frameCount >= options_.maxFrames) quit_ = true;
+}
+
+void Application::MaybeScreenshot() {
+    char name[64];
+    std::snprintf(name, sizeof name, "frame-%05d.png", screenshotIndex_++);
+    renderer_->SaveScreenshot((std::filesystem::path(options_.screenshotDir) / name).string());
+    nextScreenshotAt_ += std::max(options_.screenshotEvery, 1.0 / 60.0);
+}
+
+bool Application::SaveScreenshot(const std::string& path) {
+    if (!renderer_) {
+        Log::Warning("Screenshot not written to " + path + ": nothing is rendered in this run.");
+        return false;
+    }
+    if (options_.headless) renderer_->RenderFrame();
+    return renderer_->SaveScreenshot(path);
+}
+
+void Application::RunFrames(uint64_t n) {
+    for (uint64_t i = 0; i < n && !quit_; ++i)
+        RunFrame(kHeadlessDelta);
+}
+
+int Application::Run() {
+    if (options_.headless) {
+        while (!quit_)
+            RunFrame(kHeadlessDelta);
+        return exitCode_;
+    }
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!quit_) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double delta = static_cast<double>(now - last) / freq;
+        last = now;
+        RunFrame(delta);
+        // Vsync paces the loop; without it, sleep off what is left of the frame.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        const double budget = 1.0 / targetFrameRate_;
+        if (spent < budget * 0.5) SDL_Delay(static_cast<uint32_t>((budget - spent) * 1000.0 * 0.9));
+    }
+    return exitCode_;
+}
+
+void Application::PollWindowEvents(std::vector<RawPointer>& pointers, std::vector<Key>& keys) {
+    WindowInput& in = *windowInput_;
+    std::erase_if(in.fingers, [](const WindowInput::Finger& f) { return !f.down; });
+    auto finger = [&](int id) -> WindowInput::Finger* {
+        for (auto& f : in.fingers)
+            if (f.id == id) return &f;
+        return nullptr;
+    };
+    // Window pixels, top-left origin, to screen pixels with the origin at the bottom left.
+    const auto fromWindow = [&](float x, float y) {
+        return Vec2{x, static_cast<float>(screenHeight_) - y};
+    };
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    const float dpiX = static_cast<float>(screenWidth_) / std::max(winW, 1);
+    const float dpiY = static_cast<float>(screenHeight_) / std::max(winH, 1);
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) {
+                    screenWidth_ = renderer_->width();
+                    screenHeight_ = renderer_->height();
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    for (auto& f : in.fingers)
+                        if (f.down) f.down = false, f.canceled = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !finger(0))
+                    in.fingers.push_back(
+                        {0, fromWindow(e.button.x * dpiX, e.button.y * dpiY), true, false});
+                break;
+            case SDL_MOUSEMOTION:
+                if (auto* f = finger(0))
+                    f->position = fromWindow(e.motion.x * dpiX, e.motion.y * dpiY);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    if (auto* f = finger(0)) {
+                        f->position = fromWindow(e.button.x * dpiX, e.button.y * dpiY);
+                        f->down = false;
+                    }
+                break;
+            case SDL_FINGERDOWN: {
+                const int id = in.nextFinger++;
+                in.sdlFingerIds[static_cast<int64_t>(e.tfinger.fingerId)] = id;
+                in.fingers.push_back(
+                    {id, fromWindow(e.tfinger.x * screenWidth_, e.tfinger.y * screenHeight_), true,
+                     false});
+                break;
+            }
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                auto it = in.sdlFingerIds.find(static_cast<int64_t>(e.tfinger.fingerId));
+                if (it == in.sdlFingerIds.end()) break;
+                if (auto* f = finger(it->second)) {
+                    f->position =
+                        fromWindow(e.tfinger.x * screenWidth_, e.tfinger.y * screenHeight_);
+                    if (e.type == SDL_FINGERUP) {
+                        f->down = false;
+                        in.sdlFingerIds.erase(it);
+                    }
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    keys.push_back(Key::Escape);
+                if (e.key.keysym.sym == SDLK_c) keys.push_back(Key::C);
+                break;
+            default:
+                break;
+        }
+    }
+    for (auto& f : in.fingers)
+        pointers.push_back({f.id, f.down, f.position, f.canceled});
+}
+
+}  // namespace hexpeg::platform

@@ -1,0 +1,106 @@
+// Application: owns the engine and runs its frames, in a window or headless.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/InputDriver.h"
+
+struct SDL_Window;
+
+namespace hexpeg::platform {
+
+class Renderer;
+
+struct ApplicationOptions {
+    /// No window and no sound device; a virtual clock of exactly 1/60 s a frame.
+    bool headless = false;
+    int width = 540;  // window or offscreen size, pixels
+    int height = 960;
+    /// The settings file; empty: "settings.json" under SDL's pref path; ":memory:" keeps none.
+    std::string settingsPath;
+    /// When set, a PNG of the frame every `screenshotEvery` seconds of game time goes here.
+    std::string screenshotDir;
+    double screenshotEvery = 1.0;
+    /// Stop after this many frames (0: run until Quit).
+    uint64_t maxFrames = 0;
+    /// Headless only: draw no frame at all, not even for screenshots (fast tests).
+    bool noRender = false;
+    std::string title = "Hexpeg";
+};
+
+/// One at a time. Tests make a headless one and step it frame by frame with RunFrames.
+class Application {
+public:
+    explicit Application(ApplicationOptions options = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    /// The running application, or nullptr.
+    static Application* Current();
+
+    Engine& engine() { return *engine_; }
+    const ApplicationOptions& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+
+    /// Runs frames until Quit (or maxFrames); returns the exit code.
+    int Run();
+    /// Runs n frames of the headless clock (1/60 s each).
+    void RunFrames(uint64_t n);
+    /// Runs one frame whose real duration was `realDelta` seconds.
+    void RunFrame(double realDelta);
+    static constexpr double kHeadlessDelta = 1.0 / 60.0;
+
+    void Quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    void SetExitCode(int code) { exitCode_ = code; }
+
+    /// Where this frame's touches and keys come from (the window's devices by default; nothing
+    /// headless). Not owned; nullptr restores the default.
+    void SetInputDriver(InputDriver* driver) { inputDriver_ = driver; }
+    /// Writes the current frame as PNG (renders one now when headless); false on failure.
+    bool SaveScreenshot(const std::string& path);
+    /// Renders this frame even when headless (for tests that read pixels).
+    void RequestRender() { renderRequested_ = true; }
+    Renderer* renderer() { return renderer_.get(); }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    bool screenAwake() const { return screenAwake_; }
+    void SetScreenAwake(bool awake);
+    int targetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
+    std::vector<std::string>& openedUrls() { return openedUrls_; }
+    /// Called once per frame just after input, before Start (the autoplay bot, replays).
+    void SetFrameHook(std::function<void(uint64_t frame)> hook) { frameHook_ = std::move(hook); }
+
+private:
+    class WindowInput;
+    void PollWindowEvents(std::vector<RawPointer>& pointers, std::vector<Key>& keys);
+    void MaybeScreenshot();
+
+    ApplicationOptions options_;
+    std::unique_ptr<Engine> engine_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<WindowInput> windowInput_;
+    InputDriver* inputDriver_ = nullptr;
+    std::function<void(uint64_t)> frameHook_;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    bool renderRequested_ = false;
+    bool sdlVideo_ = false;
+    int screenWidth_;
+    int screenHeight_;
+    bool screenAwake_ = false;
+    int targetFrameRate_ = 60;
+    double nextScreenshotAt_ = 0.0;
+    int screenshotIndex_ = 0;
+    std::vector<std::string> openedUrls_;
+};
+
+}  // namespace hexpeg::platform

@@ -1,0 +1,134 @@
+#include "platform/app/Settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace hexpeg::platform {
+
+namespace {
+constexpr const char* kFormat = "hexpeg-settings";
+
+bool WriteAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+bool ParseSettings(const std::string& text, std::map<std::string, int>& out) {
+    out.clear();
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return false;
+    if (doc.value("format", std::string()) != kFormat) return false;
+    const auto values = doc.find("values");
+    if (values == doc.end() || !values->is_object()) return false;
+    for (auto it = values->begin(); it != values->end(); ++it) {
+        if (!it.value().is_number_integer()) return false;
+        const auto v = it.value().get<int64_t>();
+        if (v < INT_MIN || v > INT_MAX) return false;
+        out[it.key()] = static_cast<int>(v);
+    }
+    return true;
+}
+
+void SettingsStore::Open(const std::string& path) {
+    path_ = path;
+    values_.clear();
+    quarantined_.clear();
+    if (path.empty()) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad() || !ParseSettings(text.str(), values_)) {
+        values_.clear();
+        // Keep the broken file for a look later; never overwrite an earlier one.
+        for (int n = 1; n < 1000; ++n) {
+            const std::string aside = path + ".corrupt-" + std::to_string(n);
+            if (std::filesystem::exists(aside, ec)) continue;
+            std::filesystem::rename(path, aside, ec);
+            if (!ec) quarantined_ = aside;
+            break;
+        }
+        Log::Warning("Settings file " + path + " was unreadable and has been set aside" +
+                     (quarantined_.empty() ? std::string() : " as " + quarantined_) + ".");
+    }
+}
+
+bool SettingsStore::HasKey(const std::string& key) const {
+    return values_.count(key) > 0;
+}
+
+int SettingsStore::GetInt(const std::string& key, int fallback) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+void SettingsStore::SetInt(const std::string& key, int value) {
+    const auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = value;
+    Save();
+}
+
+void SettingsStore::DeleteKey(const std::string& key) {
+    if (values_.erase(key) > 0) Save();
+}
+
+void SettingsStore::Save() {
+    if (path_.empty()) return;
+    nlohmann::json doc = {{"format", kFormat}, {"version", 1}, {"values", values_}};
+    const std::string data = doc.dump(2) + "\n";
+    const std::string tmp = path_ + ".tmp";
+    // Write beside the file, flush to disk, then rename over it: readers see old or new, whole.
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    if (ok) ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+    if (fd >= 0) ok = (::close(fd) == 0) && ok;
+    if (ok) ok = std::rename(tmp.c_str(), path_.c_str()) == 0;
+    if (!ok) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        if (lastWriteOk_) Log::Warning("Settings not saved to " + path_ + ": " + reason);
+    }
+    lastWriteOk_ = ok;
+}
+
+SettingsStore& Settings::Store() {
+    return Engine::Get().Service<SettingsStore>();
+}
+bool Settings::HasKey(const std::string& key) {
+    return Store().HasKey(key);
+}
+int Settings::GetInt(const std::string& key, int fallback) {
+    return Store().GetInt(key, fallback);
+}
+void Settings::SetInt(const std::string& key, int value) {
+    Store().SetInt(key, value);
+}
+void Settings::DeleteKey(const std::string& key) {
+    Store().DeleteKey(key);
+}
+
+}  // namespace hexpeg::platform

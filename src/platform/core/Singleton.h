@@ -1,0 +1,44 @@
+// Singleton<T>: base of every scene-unique component.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace hexpeg::platform {
+
+namespace detail {
+/// The class name of a type, without namespaces ("GameManager").
+std::string ShortTypeName(const char* mangled);
+/// Every active component of the loaded scenes that `match` accepts, in scene order.
+std::vector<Component*> FindActiveComponents(bool (*match)(Component*));
+void ReportDuplicate(const std::string& typeName);
+}  // namespace detail
+
+/// Instance() returns the cached component of type T; on a miss (never found, or destroyed)
+/// it searches the loaded scenes for active ones, caches the first, and logs
+/// "There is more than one T in the scene." when there are several. One cache per type.
+template <class T>
+class Singleton : public Component {
+public:
+    /// The instance, or nullptr when none is active (the next call searches again).
+    static T* Instance() {
+        if (T* cached = Cache().get()) return cached;
+        std::vector<Component*> found = detail::FindActiveComponents(
+            [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+        if (found.empty()) return nullptr;
+        if (found.size() > 1) detail::ReportDuplicate(detail::ShortTypeName(typeid(T).name()));
+        T* first = dynamic_cast<T*>(found.front());
+        Cache() = Ref<T>(first);
+        return first;
+    }
+
+private:
+    static Ref<T>& Cache() {
+        static Ref<T> cache;  // reads empty once the component is destroyed
+        return cache;
+    }
+};
+
+}  // namespace hexpeg::platform

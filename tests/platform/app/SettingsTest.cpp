@@ -1,0 +1,122 @@
+// The settings store: survives restarts, corrupt files and interrupted writes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/Settings.h"
+#include "support/TestApp.h"
+
+namespace hexpeg::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        dir = fs::temp_directory_path() /
+              ("hexpeg-settings-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "settings.json").string();
+    }
+    void TearDown() override {
+        ::chmod(dir.c_str(), 0755);
+        fs::remove_all(dir);
+    }
+    void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(SettingsTest, ValuesSurviveARestart) {
+    {
+        SettingsStore s;
+        s.Open(path);
+        EXPECT_FALSE(s.HasKey("SoundOn"));
+        EXPECT_EQ(s.GetInt("SoundOn", 1), 1);
+        s.SetInt("SoundOn", 0);
+        s.SetInt("TutorialComplete", 1);
+        s.SetInt("Gone", 5);
+        s.DeleteKey("Gone");
+    }
+    SettingsStore again;
+    again.Open(path);
+    EXPECT_EQ(again.GetInt("SoundOn", 1), 0);
+    EXPECT_EQ(again.GetInt("TutorialComplete"), 1);
+    EXPECT_FALSE(again.HasKey("Gone"));
+}
+
+TEST_F(SettingsTest, CorruptFilesAreSetAsideAndTheStoreStartsEmpty) {
+    const std::string cases[] = {
+        "{\"format\":\"hexpeg-settings\",\"version\":1,\"values\":{\"SoundOn\":",  // truncated
+        std::string("\x00\xff garbage", 10),
+        "{\"format\":\"hexpeg-settings\",\"values\":{\"SoundOn\":\"yes\"}}",      // wrong type
+        "{\"format\":\"hexpeg-settings\",\"values\":{\"SoundOn\":99999999999}}",  // out of range
+        "[]",
+    };
+    int n = 0;
+    for (const std::string& text : cases) {
+        Write(text);
+        SettingsStore s;
+        s.Open(path);
+        ++n;
+        EXPECT_TRUE(s.values().empty()) << text;
+        EXPECT_EQ(s.quarantinedPath(), path + ".corrupt-" + std::to_string(n)) << text;
+        EXPECT_FALSE(fs::exists(path));
+        s.SetInt("SoundOn", 1);  // and the store works again
+        SettingsStore reread;
+        reread.Open(path);
+        EXPECT_EQ(reread.GetInt("SoundOn"), 1);
+    }
+    // Every broken file was kept, none overwritten.
+    for (int i = 1; i <= n; ++i)
+        EXPECT_TRUE(fs::exists(path + ".corrupt-" + std::to_string(i)));
+}
+
+TEST_F(SettingsTest, AnInterruptedWriteKeepsTheOldContents) {
+    SettingsStore s;
+    s.Open(path);
+    s.SetInt("MusicOn", 1);
+    // A crash mid-write leaves only a partial temporary file beside the real one.
+    std::ofstream(path + ".tmp") << "{\"format\":\"hexpeg-set";
+    SettingsStore after;
+    after.Open(path);
+    EXPECT_EQ(after.GetInt("MusicOn"), 1);
+    after.SetInt("MusicOn", 0);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    SettingsStore reread;
+    reread.Open(path);
+    EXPECT_EQ(reread.GetInt("MusicOn"), 0);
+}
+
+TEST_F(SettingsTest, AnUnwritableFolderKeepsValuesInMemoryWithoutCrashing) {
+    // A file where the folder should be: unwritable even for root.
+    Write("not a folder");
+    SettingsStore s;
+    s.Open(path + "/settings.json");
+    s.SetInt("SoundOn", 0);
+    EXPECT_FALSE(s.lastWriteOk());
+    EXPECT_EQ(s.GetInt("SoundOn", 1), 0);
+}
+
+TEST_F(SettingsTest, ApplicationOpensTheStoreGivenOnTheCommandLine) {
+    {
+        auto o = test::HeadlessOptions();
+        o.settingsPath = path;
+        test::TestApp t(o);
+        Settings::SetInt("SoundOn", 0);
+    }
+    auto o = test::HeadlessOptions();
+    o.settingsPath = path;
+    test::TestApp t(o);
+    EXPECT_EQ(Settings::GetInt("SoundOn", 1), 0);
+}
+
+}  // namespace
+}  // namespace hexpeg::platform
