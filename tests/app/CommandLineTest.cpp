@@ -1,0 +1,55 @@
+// The command line: every option, and one clear message for each kind of bad input.
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace hexpeg {
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+    std::string error;
+    const auto cl =
+        ParseCommandLine({"--headless", "--autoplay", "--seed",        "18446744073709551615",
+                          "--matches",  "3",          "--settings",    "s.json",
+                          "--db",       "t.db",       "--screenshots", "shots",
+                          "--every",    "0.5",        "--record",      "r.json",
+                          "--scene",    "Gallery",    "--frames",      "10"},
+                         error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->headless);
+    EXPECT_TRUE(cl->autoplay);
+    EXPECT_EQ(*cl->seed, 18446744073709551615ull);
+    EXPECT_EQ(cl->matches, 3);
+    EXPECT_EQ(cl->settingsPath, "s.json");
+    EXPECT_EQ(cl->dbPath, "t.db");
+    EXPECT_EQ(cl->screenshotDir, "shots");
+    EXPECT_DOUBLE_EQ(cl->screenshotEvery, 0.5);
+    EXPECT_EQ(cl->recordPath, "r.json");
+    EXPECT_EQ(cl->scene, "Gallery");
+    EXPECT_EQ(cl->frames, 10u);
+}
+
+TEST(CommandLine, BadInputIsOneClearMessage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--seed"}, "option --seed needs a value"},
+        {{"--seed", "-1"}, "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
+        {{"--seed", "18446744073709551616"},
+         "--seed takes a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+        {{"--matches", "0"}, "--matches takes a whole number from 1 to 100000, not '0'"},
+        {{"--every", "nan"}, "--every takes a number of seconds above 0, not 'nan'"},
+        {{"--settings", "--headless"}, "option --settings needs a value"},
+        {{"--settings", ""}, "option --settings needs a non-empty value"},
+        {{"--fly"}, "unknown option '--fly' (see --help)"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace hexpeg
