@@ -147,8 +147,10 @@ void Application::RunFrame(double realDelta) {
     engine_->inFrame = true;
 
     // 1. Input.
-    std::vector<RawPointer> pointers;
-    std::vector<Key> keys;
+    std::vector<RawPointer>& pointers = framePointers_;
+    std::vector<Key>& keys = frameKeys_;
+    pointers.clear();
+    keys.clear();
     InputDriver* driver = inputDriver_ ? inputDriver_ : windowInput_.get();
     if (driver) driver->Poll(clock.frameCount, pointers, keys);
     Input::S().BeginFrame(pointers, keys);

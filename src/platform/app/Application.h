@@ -101,6 +101,8 @@ private:
     double nextScreenshotAt_ = 0.0;
     int screenshotIndex_ = 0;
     std::vector<std::string> openedUrls_;
+    std::vector<RawPointer> framePointers_;  // reused: a steady frame allocates nothing
+    std::vector<Key> frameKeys_;
 };
 
 }  // namespace hexpeg::platform

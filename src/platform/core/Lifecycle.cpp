@@ -29,16 +29,17 @@ void Purge(std::vector<Component*>& list) {
 
 void Lifecycle::RunStarts() {
     // Starts may create components that need starting too: go round until nothing moves.
-    for (int pass = 0; pass < 8; ++pass) {
+    // The two buffers are members so a steady frame allocates nothing.
+    for (int pass = 0; pass < 8 && !pendingStart_.empty(); ++pass) {
         bool startedAny = false;
-        std::vector<Component*> batch;
-        batch.swap(pendingStart_);
-        std::vector<Component*> keep;
-        for (Component* c : batch) {
-            if (!c->IsAlive()) continue;
-            if (c->started_) continue;
+        startBatch_.clear();
+        startBatch_.swap(pendingStart_);
+        startKeep_.clear();
+        for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+            Component* c = startBatch_[i];
+            if (!c->IsAlive() || c->started_) continue;
             if (!c->IsActiveAndEnabled()) {
-                keep.push_back(c);
+                startKeep_.push_back(c);
                 continue;
             }
             c->started_ = true;
@@ -46,8 +47,8 @@ void Lifecycle::RunStarts() {
             c->Start();
         }
         // Components registered during the Starts were appended to the (new) pending list.
-        keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
-        pendingStart_.swap(keep);
+        startKeep_.insert(startKeep_.end(), pendingStart_.begin(), pendingStart_.end());
+        pendingStart_.swap(startKeep_);
         if (!startedAny) break;
     }
 }

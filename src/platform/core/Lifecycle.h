@@ -40,6 +40,8 @@ public:
 
 private:
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;
+    std::vector<Component*> startKeep_;
     std::vector<Component*> updaters_;
     std::vector<Component*> fixedUpdaters_;
     bool listsDirty_ = false;
