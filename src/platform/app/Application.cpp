@@ -11,7 +11,7 @@
 //   7. Render: world sprites by sorting order then depth, then the UI canvas in hierarchy
 //      order. Headless, only frames that are saved (or asked for) are drawn.
 //   8. End of frame: routines waiting for it resume.
-//   9. Destroyed entities go; finished scene loads take effect.
+//   9. Destroyed entities go; finished scene loads take effect; the frame's sound is mixed.
 //
 // deltaTime = real delta × timeScale, with the real delta capped at 1/3 s; headless the real
 // delta is exactly 1/60 s. Time scale 0 freezes scaled waits, scaled tweens and fixed steps.
@@ -27,6 +27,7 @@
 
 #include "platform/app/Analytics.h"
 #include "platform/app/Settings.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
@@ -200,6 +201,7 @@ void Application::RunFrame(double realDelta) {
 
     // 9. Destruction and scene loads.
     engine_->EndFrame();
+    AudioSystem::Current().Update(clock.unscaledDeltaTime);
     engine_->inFrame = false;
 
     if (options_.maxFrames && clock.frameCount >= options_.maxFrames) quit_ = true;

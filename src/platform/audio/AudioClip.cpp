@@ -1,0 +1,58 @@
+#include "platform/audio/AudioClip.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace hexpeg::platform {
+
+namespace {
+std::atomic<uint64_t> gNextClipId{1};
+const std::string kNoName;
+const std::vector<float> kNoSamples;
+}  // namespace
+
+AudioClip AudioClip::Create(std::string name, std::vector<float> samples, int sampleRate) {
+    if (sampleRate <= 0) {
+        Log::Warning("Audio clip \"" + name + "\" has sample rate " + std::to_string(sampleRate) +
+                     "; it plays nothing.");
+        samples.clear();
+        sampleRate = 44100;
+    }
+    // One NaN would poison the whole mix.
+    for (float& s : samples)
+        if (!std::isfinite(s)) s = 0.0f;
+
+    AudioClip clip;
+    clip.data_ = std::make_shared<const Data>(
+        Data{gNextClipId.fetch_add(1), std::move(name), sampleRate, std::move(samples)});
+    // Upload now so the first play does not stall a frame (a music track is megabytes).
+    if (Engine::Exists()) AudioSystem::Current().Preload(clip);
+    return clip;
+}
+
+const std::string& AudioClip::name() const {
+    return data_ ? data_->name : kNoName;
+}
+
+int AudioClip::sampleRate() const {
+    return data_ ? data_->sampleRate : 0;
+}
+
+std::size_t AudioClip::sampleCount() const {
+    return data_ ? data_->samples.size() : 0;
+}
+
+float AudioClip::length() const {
+    if (!data_) return 0.0f;
+    return static_cast<float>(static_cast<double>(data_->samples.size()) / data_->sampleRate);
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    return data_ ? data_->samples : kNoSamples;
+}
+
+}  // namespace hexpeg::platform
