@@ -35,10 +35,7 @@
 #include "platform/physics/Physics2D.h"
 #define HEXPEG_HAS_PHYSICS 1
 #endif
-#if __has_include("platform/tween/TweenManager.h")
 #include "platform/tween/TweenManager.h"
-#define HEXPEG_HAS_TWEENS 1
-#endif
 
 namespace hexpeg::platform {
 
@@ -182,9 +179,7 @@ void Application::RunFrame(double realDelta) {
     engine_->scheduler().ResumeWaiting();
 
     // 6. Tweens.
-#ifdef HEXPEG_HAS_TWEENS
     TweenManager::Current().Update(clock.deltaTime, clock.unscaledDeltaTime);
-#endif
 
     // 7. Render.
     const bool screenshotDue =
