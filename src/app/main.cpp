@@ -8,6 +8,8 @@
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/tournament/LocalTournamentBackend.h"
+#include "platform/tournament/TournamentPlatform.h"
 
 using namespace hexpeg;
 using namespace hexpeg::platform;
@@ -33,6 +35,9 @@ int main(int argc, char** argv) {
     // Until the match exists, a headless run plays a few seconds of game time and stops.
     options.maxFrames = cl->frames ? cl->frames : (cl->headless ? 300 : 0);
     Application app(options);
+    TournamentPlatform::SetRunSeed(cl->seed);
+    TournamentPlatform::SetStorePath(cl->dbPath.empty() ? LocalTournamentBackend::DefaultStorePath()
+                                                        : cl->dbPath);
     RegisterScenes();
     const std::string first = cl->scene.empty() ? "Home" : cl->scene;
     if (!SceneManager::LoadScene(first)) return 2;

@@ -31,6 +31,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/tournament/TournamentPlatform.h"
 #if __has_include("platform/physics/Physics2D.h")
 #include "platform/physics/Physics2D.h"
 #define HEXPEG_HAS_PHYSICS 1
@@ -153,6 +154,7 @@ void Application::RunFrame(double realDelta) {
     if (driver) driver->Poll(clock.frameCount, pointers, keys);
     Input::S().BeginFrame(pointers, keys);
     AnalyticsService::Current().Pump(clock.frameCount);
+    TournamentPlatform::Pump();  // the platform's notifications arrive on the main thread here
     if (frameHook_) frameHook_(clock.frameCount);
 
     // 2. Start.

@@ -1,0 +1,97 @@
+#include "platform/tournament/LocalTournamentBackend.h"
+
+#include <SDL.h>
+
+#include "platform/core/Log.h"
+
+namespace hexpeg::platform {
+
+LocalTournamentBackend::LocalTournamentBackend(std::string storePath)
+    : storePath_(std::move(storePath)) {}
+
+std::string LocalTournamentBackend::DefaultStorePath() {
+    char* pref = SDL_GetPrefPath("Hexpeg", "Hexpeg");
+    if (!pref) return "tournament.db";
+    std::string path = std::string(pref) + "tournament.db";
+    SDL_free(pref);
+    return path;
+}
+
+TournamentStore& LocalTournamentBackend::store() {
+    EnsureOpen();
+    return store_;
+}
+
+bool LocalTournamentBackend::EnsureOpen() {
+    if (store_.isOpen()) return true;
+    const bool opened = store_.Open(storePath_);
+    if (!warned_ && (!opened || store_.readOnly())) {
+        warned_ = true;
+        Log::Warning("Tournament store " + storePath_ + ": " +
+                     (opened ? std::string("is read-only") : store_.lastError()) +
+                     "; scores cannot be saved.");
+    }
+    return opened;
+}
+
+std::optional<int64_t> LocalTournamentBackend::RowOf(const TournamentMatch& match) {
+    if (auto it = rows_.find(match.id); it != rows_.end()) return it->second;
+    if (!EnsureOpen()) return std::nullopt;
+    const auto row = store_.CreateMatch(match.id, match.seed);
+    if (row) rows_[match.id] = *row;
+    return row;
+}
+
+void LocalTournamentBackend::ShowLobby() {
+    view_ = View::Lobby;
+}
+
+void LocalTournamentBackend::Close() {
+    view_ = View::Hidden;
+}
+
+void LocalTournamentBackend::SetLobbyMusic(const std::string& fileName) {
+    lobbyMusic_ = fileName;
+}
+
+void LocalTournamentBackend::BeginMatch(const TournamentMatch& match) {
+    view_ = View::Hidden;
+    // A match whose row cannot be written now is written with its score.
+    RowOf(match);
+}
+
+SubmitOutcome LocalTournamentBackend::SubmitScore(const TournamentMatch& match, int32_t score) {
+    const auto row = RowOf(match);
+    if (!row || !store_.StoreScore(*row, score))
+        return {false, "could not save the score: " + store_.lastError()};
+    return {};
+}
+
+void LocalTournamentBackend::AbortMatch(const TournamentMatch& match) {
+    const auto row = RowOf(match);
+    if (!row || !store_.AbortMatch(*row))
+        Log::Warning("Tournament store: match " + std::to_string(match.id) +
+                     " could not be marked aborted: " + store_.lastError());
+}
+
+void LocalTournamentBackend::ShowResults(int32_t score) {
+    view_ = View::Results;
+    resultsScore_ = score;
+}
+
+std::optional<int32_t> LocalTournamentBackend::BestScore() {
+    if (!EnsureOpen()) return std::nullopt;
+    return store_.BestScore();
+}
+
+std::vector<ScoreRecord> LocalTournamentBackend::RecentScores(int count) {
+    if (!EnsureOpen()) return {};
+    return store_.RecentScores(count);
+}
+
+Standing LocalTournamentBackend::StandingOf(int32_t score) {
+    if (!EnsureOpen()) return {};
+    return store_.StandingOf(score);
+}
+
+}  // namespace hexpeg::platform

@@ -1,0 +1,66 @@
+// TournamentBackend: where TournamentPlatform keeps matches and scores and shows its views.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/tournament/TournamentMatch.h"
+
+namespace hexpeg::platform {
+
+/// The answer to a score submission.
+struct SubmitOutcome {
+    bool ok = true;
+    /// Why it failed (empty on success); shown to the game as the failure reason.
+    std::string reason;
+};
+
+/// One stored score, for the lobby and results views.
+struct ScoreRecord {
+    int64_t matchId = 0;  // the match's id in its run
+    uint64_t seed = 0;
+    int32_t score = 0;
+    int64_t submittedMs = 0;  // Unix time, milliseconds
+};
+
+/// Where a score ranks among the stored ones.
+struct Standing {
+    int rank = 0;      // 1 + the stored scores above it (ties share a rank); 0 when unreadable
+    int entrants = 0;  // stored scores
+};
+
+/// Swappable: the local backend by default, the test backend in tests. The platform runs the
+/// flow and the notifications; a backend only stores and shows. Called on the main thread;
+/// none of these may throw or block for long.
+class TournamentBackend {
+public:
+    virtual ~TournamentBackend() = default;
+
+    /// The platform's lobby takes the screen (launch, return to platform).
+    virtual void ShowLobby() = 0;
+    /// The platform's screens close (the lobby's Exit).
+    virtual void Close() = 0;
+    /// The audio file the lobby plays (a name under the game's sounds).
+    virtual void SetLobbyMusic(const std::string& fileName) = 0;
+    /// A match begins and the game takes the screen. A failure to record it is not fatal:
+    /// SubmitScore records the match too.
+    virtual void BeginMatch(const TournamentMatch& match) = 0;
+    /// Stores the match's score. A second submission for a match already scored succeeds and
+    /// stores nothing.
+    virtual SubmitOutcome SubmitScore(const TournamentMatch& match, int32_t score) = 0;
+    /// Ends the match without a score.
+    virtual void AbortMatch(const TournamentMatch& match) = 0;
+    /// The results view takes the screen, showing this score.
+    virtual void ShowResults(int32_t score) = 0;
+
+    /// The best stored score, if any (nothing when the store cannot be read).
+    virtual std::optional<int32_t> BestScore() = 0;
+    /// Up to `count` stored scores, the latest first.
+    virtual std::vector<ScoreRecord> RecentScores(int count) = 0;
+    /// Where `score` ranks among the stored scores.
+    virtual Standing StandingOf(int32_t score) = 0;
+};
+
+}  // namespace hexpeg::platform

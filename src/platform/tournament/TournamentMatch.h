@@ -1,0 +1,23 @@
+// TournamentMatch: what the platform tells the game about the match it is starting.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace hexpeg::platform {
+
+/// Where a match stands: played until it is scored or aborted.
+enum class MatchState { Playing, Submitted, Aborted };
+
+/// One match: its board comes from Pcg32(seed, id), so every entrant meets the same one.
+struct TournamentMatch {
+    /// The k-th match of this run is id k (1, 2, ...).
+    int64_t id = 0;
+    /// Any 64-bit value; the run seed when one is set, otherwise fresh system entropy.
+    uint64_t seed = 0;
+    /// Text parameters set by the platform for its matches; empty unless set.
+    std::map<std::string, std::string> gameParameters;
+};
+
+}  // namespace hexpeg::platform

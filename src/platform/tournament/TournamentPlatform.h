@@ -1,0 +1,108 @@
+// TournamentPlatform: the tournament platform as the game sees it, over a swappable backend.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/tournament/MatchDelegate.h"
+#include "platform/tournament/TournamentBackend.h"
+#include "platform/tournament/TournamentMatch.h"
+
+namespace hexpeg::platform {
+
+/// Static entry points on the running engine's platform (state lives and dies with the engine;
+/// with no engine every call does nothing). Main thread only. Every notification (match will
+/// begin, platform will exit, submission success or failure) is queued and delivered by Pump()
+/// on a later frame, never during the call that caused it, and never once the engine is gone.
+class TournamentPlatform {
+public:
+    /// Whose screen is up.
+    enum class Screen {
+        Closed,   // the game's own screens; the platform is not launched
+        Lobby,    // the platform's lobby
+        Match,    // the game plays a match
+        Results,  // the platform's results view
+    };
+
+    // The game's calls.
+
+    /// The audio file the lobby plays while the platform's screens are up.
+    static void SetLobbyMusic(const std::string& fileName);
+    /// Shows the lobby; later notifications go to `delegate` (replacing any earlier one).
+    static void Launch(std::shared_ptr<MatchDelegate> delegate);
+    /// An integer in [min, max) from the current match's generator; `min`, drawing nothing,
+    /// when max <= min. Any 32-bit bounds. Before the first match the generator is the run
+    /// seed's (0 without one) with match id 0.
+    static int32_t Random(int32_t min, int32_t max);
+    /// Stores the score of the latest match (still accepted after ReturnToPlatform, until the
+    /// next Play); onSuccess or onFailure(reason) follows on a later frame. A second submission
+    /// for a match already scored succeeds and stores nothing. Fails with no match, or an
+    /// aborted one.
+    static void SubmitScore(int32_t score, std::function<void()> onSuccess,
+                            std::function<void(std::string reason)> onFailure);
+    /// Brings up the platform's results view for this score.
+    static void DisplayTournamentResultsWithScore(int32_t score);
+    /// Ends the latest match without a score (a submitted match keeps its score).
+    static void AbortMatch();
+    /// The lobby takes the screen again.
+    static void ReturnToPlatform();
+
+    // The lobby's own controls.
+
+    /// The lobby's Play button: creates the next match and tells the delegate it will begin.
+    /// False (and nothing happens) unless the lobby is up, so a second tap makes no second
+    /// match.
+    static bool Play();
+    /// The lobby's way back: closes the platform and tells the delegate it will exit. False
+    /// unless the lobby is up.
+    static bool Exit();
+
+    // Set-up, before Launch.
+
+    /// With a run seed N the k-th match of the run has seed N and id k; without one (nullopt)
+    /// each match draws a fresh seed from the system.
+    static void SetRunSeed(std::optional<uint64_t> seed);
+    /// Uses the local backend with its store at `path` (a file, ":memory:", or a "file:" URI).
+    /// Until called, the store is ":memory:" and nothing outlives the engine.
+    static void SetStorePath(const std::string& path);
+    /// Swaps the backend; nullptr brings back the local one.
+    static void SetBackend(std::shared_ptr<TournamentBackend> backend);
+    /// The game parameters given to every later match.
+    static void SetGameParameters(std::map<std::string, std::string> parameters);
+
+    /// Frame step 1, after input: delivers the notifications queued on earlier frames, in the
+    /// order they were queued. Those queued meanwhile wait for the next frame.
+    static void Pump();
+
+    // Queries, for the views and tests.
+
+    /// Whose screen is up now.
+    static Screen screen();
+    /// The latest match (kept after it ends), or nothing before the first.
+    static std::optional<TournamentMatch> currentMatch();
+    /// The latest match's state, or nothing before the first.
+    static std::optional<MatchState> matchState();
+    /// The lobby music last set.
+    static std::string lobbyMusic();
+    /// The score the results view was last shown with, since the latest match began.
+    static std::optional<int32_t> resultsScore();
+    /// The best stored score (from the backend).
+    static std::optional<int32_t> BestScore();
+    /// Up to `count` stored scores, the latest first.
+    static std::vector<ScoreRecord> RecentScores(int count);
+    /// Where the latest match's stored score ranks; {0, 0} before it has one.
+    static Standing CurrentStanding();
+    /// Notifications waiting for a later frame.
+    static int pendingNotifications();
+
+private:
+    struct State;
+    static State* S();
+};
+
+}  // namespace hexpeg::platform

@@ -1,0 +1,348 @@
+#include "platform/tournament/TournamentStore.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <chrono>
+
+namespace hexpeg::platform {
+
+namespace {
+
+constexpr const char* kTournamentName = "Local";
+
+// The tables; constant text only, every value goes through a bound parameter.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS tournaments ("
+    "  id INTEGER PRIMARY KEY,"
+    "  name TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE IF NOT EXISTS matches ("
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  tournament INTEGER NOT NULL REFERENCES tournaments(id),"
+    "  number INTEGER NOT NULL,"
+    "  seed TEXT NOT NULL,"  // decimal: SQLite's integers are signed, seeds use all 64 bits
+    "  state TEXT NOT NULL CHECK (state IN ('playing', 'submitted', 'aborted')),"
+    "  created INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS scores ("
+    "  match INTEGER NOT NULL UNIQUE REFERENCES matches(id),"
+    "  score INTEGER NOT NULL,"
+    "  submitted INTEGER NOT NULL);";
+
+const char* StateName(MatchState state) {
+    switch (state) {
+        case MatchState::Playing:
+            return "playing";
+        case MatchState::Submitted:
+            return "submitted";
+        case MatchState::Aborted:
+            return "aborted";
+    }
+    return "playing";
+}
+
+MatchState ParseState(const std::string& text) {
+    if (text == "submitted") return MatchState::Submitted;
+    if (text == "aborted") return MatchState::Aborted;
+    return MatchState::Playing;
+}
+
+uint64_t ParseSeed(const std::string& text) {
+    uint64_t seed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), seed);
+    return seed;
+}
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+/// One prepared statement; any failure sticks, so a chain of binds needs one check.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& BindInt(int index, int64_t value) {
+        if (ok_) ok_ = sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
+        return *this;
+    }
+    Statement& BindText(int index, const std::string& value) {
+        if (ok_)
+            ok_ = sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
+                                    SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
+    /// True with a row to read; false when done or failed (then ok() is false).
+    bool Step() {
+        if (!ok_) return false;
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) ok_ = false;
+        return false;
+    }
+    /// Runs a statement that returns no rows.
+    bool Run() {
+        while (Step()) {
+        }
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+    bool IsNull(int column) { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+    std::string Text(int column) {
+        const auto* text = sqlite3_column_text(stmt_, column);
+        return text ? std::string(reinterpret_cast<const char*>(text),
+                                  static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                    : std::string();
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+TournamentStore::~TournamentStore() {
+    Close();
+}
+
+bool TournamentStore::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        Close();
+        return Fail(reason);
+    }
+    // Reading the header here is what finds a file that is not a database at all.
+    if (sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
+        Fail();
+        Close();
+        return false;
+    }
+    {
+        Statement check(db_, "PRAGMA quick_check(1)");
+        if (!check.Step()) {
+            Fail();
+            Close();
+            return false;
+        }
+        const std::string verdict = check.Text(0);
+        if (verdict != "ok") {
+            Close();
+            return Fail(sqlite3_errstr(SQLITE_CORRUPT));  // the details run to many lines
+        }
+    }
+    readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+    if (!readOnly_ && !CreateSchema()) {
+        Close();
+        return false;
+    }
+    Statement find(db_, "SELECT id FROM tournaments WHERE name = ?");
+    find.BindText(1, kTournamentName);
+    if (!find.Step()) {
+        // Read-only and never written to: nothing to read and nowhere to write.
+        if (readOnly_)
+            Fail("the store is read-only and holds no tournament");
+        else
+            Fail();
+        Close();
+        return false;
+    }
+    tournament_ = find.Int(0);
+    Succeed();
+    return true;
+}
+
+bool TournamentStore::CreateSchema() {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+    bool ok = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok) {
+        Statement add(db_, "INSERT OR IGNORE INTO tournaments (name) VALUES (?)");
+        ok = add.BindText(1, kTournamentName).Run();
+    }
+    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return ok || Fail();
+}
+
+void TournamentStore::Close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    readOnly_ = false;
+    tournament_ = 0;
+}
+
+bool TournamentStore::Fail() {
+    return Fail(db_ ? sqlite3_errmsg(db_) : "the store is not open");
+}
+
+bool TournamentStore::Fail(const std::string& reason) {
+    lastError_ = reason;
+    // A failed statement inside a transaction leaves it open; what was stored before stays.
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+std::optional<int64_t> TournamentStore::CreateMatch(int64_t matchId, uint64_t seed) {
+    if (!db_) {
+        Fail();
+        return std::nullopt;
+    }
+    Statement add(db_,
+                  "INSERT INTO matches (tournament, number, seed, state, created) "
+                  "VALUES (?, ?, ?, ?, ?)");
+    add.BindInt(1, tournament_)
+        .BindInt(2, matchId)
+        .BindText(3, std::to_string(seed))
+        .BindText(4, StateName(MatchState::Playing))
+        .BindInt(5, NowMs());
+    if (!add.Run()) {
+        Fail();
+        return std::nullopt;
+    }
+    Succeed();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+bool TournamentStore::StoreScore(int64_t row, int32_t score) {
+    if (!db_) return Fail();
+    // IMMEDIATE takes the write lock first, so a locked file fails before anything is read.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+    std::optional<MatchState> state;
+    {
+        Statement find(db_, "SELECT state FROM matches WHERE id = ?");
+        if (find.BindInt(1, row).Step())
+            state = ParseState(find.Text(0));
+        else if (!find.ok())
+            return Fail();
+    }  // finished before any rollback
+    if (!state) return Fail("no such match in the store");
+    if (*state == MatchState::Aborted) return Fail("the match was aborted");
+    Statement add(db_,
+                  "INSERT INTO scores (match, score, submitted) VALUES (?, ?, ?) "
+                  "ON CONFLICT (match) DO NOTHING");
+    if (!add.BindInt(1, row).BindInt(2, score).BindInt(3, NowMs()).Run()) return Fail();
+    Statement mark(db_, "UPDATE matches SET state = ? WHERE id = ?");
+    if (!mark.BindText(1, StateName(MatchState::Submitted)).BindInt(2, row).Run()) return Fail();
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+    Succeed();
+    return true;
+}
+
+bool TournamentStore::AbortMatch(int64_t row) {
+    if (!db_) return Fail();
+    Statement mark(db_, "UPDATE matches SET state = ? WHERE id = ? AND state = ?");
+    mark.BindText(1, StateName(MatchState::Aborted))
+        .BindInt(2, row)
+        .BindText(3, StateName(MatchState::Playing));
+    if (!mark.Run()) return Fail();
+    Succeed();
+    return true;
+}
+
+std::optional<StoredMatch> TournamentStore::FindMatch(int64_t row) {
+    if (!db_) {
+        Fail();
+        return std::nullopt;
+    }
+    Statement find(db_,
+                   "SELECT m.number, m.seed, m.state, m.created, s.score FROM matches m "
+                   "LEFT JOIN scores s ON s.match = m.id WHERE m.id = ?");
+    if (!find.BindInt(1, row).Step()) {
+        if (!find.ok()) Fail();
+        return std::nullopt;
+    }
+    StoredMatch m;
+    m.row = row;
+    m.matchId = find.Int(0);
+    m.seed = ParseSeed(find.Text(1));
+    m.state = ParseState(find.Text(2));
+    m.createdMs = find.Int(3);
+    if (!find.IsNull(4)) m.score = static_cast<int32_t>(find.Int(4));
+    Succeed();
+    return m;
+}
+
+std::optional<int32_t> TournamentStore::BestScore() {
+    if (!db_) {
+        Fail();
+        return std::nullopt;
+    }
+    Statement best(db_,
+                   "SELECT MAX(s.score) FROM scores s JOIN matches m ON m.id = s.match "
+                   "WHERE m.tournament = ?");
+    if (!best.BindInt(1, tournament_).Step()) {
+        Fail();
+        return std::nullopt;
+    }
+    Succeed();
+    if (best.IsNull(0)) return std::nullopt;
+    return static_cast<int32_t>(best.Int(0));
+}
+
+std::vector<ScoreRecord> TournamentStore::RecentScores(int count) {
+    std::vector<ScoreRecord> out;
+    if (!db_) {
+        Fail();
+        return out;
+    }
+    if (count <= 0) return out;
+    Statement recent(db_,
+                     "SELECT m.number, m.seed, s.score, s.submitted FROM scores s "
+                     "JOIN matches m ON m.id = s.match WHERE m.tournament = ? "
+                     "ORDER BY s.rowid DESC LIMIT ?");
+    recent.BindInt(1, tournament_).BindInt(2, count);
+    while (recent.Step())
+        out.push_back({recent.Int(0), ParseSeed(recent.Text(1)),
+                       static_cast<int32_t>(recent.Int(2)), recent.Int(3)});
+    if (!recent.ok()) {
+        Fail();
+        return std::vector<ScoreRecord>{};
+    }
+    Succeed();
+    return out;
+}
+
+Standing TournamentStore::StandingOf(int32_t score) {
+    if (!db_) {
+        Fail();
+        return Standing{};
+    }
+    Statement rank(db_,
+                   "SELECT COUNT(*), COALESCE(SUM(s.score > ?), 0) FROM scores s "
+                   "JOIN matches m ON m.id = s.match WHERE m.tournament = ?");
+    if (!rank.BindInt(1, score).BindInt(2, tournament_).Step()) {
+        Fail();
+        return Standing{};
+    }
+    Succeed();
+    return {static_cast<int>(rank.Int(1)) + 1, static_cast<int>(rank.Int(0))};
+}
+
+int TournamentStore::ScoreCount() {
+    if (!db_) {
+        Fail();
+        return -1;
+    }
+    Statement count(db_,
+                    "SELECT COUNT(*) FROM scores s JOIN matches m ON m.id = s.match "
+                    "WHERE m.tournament = ?");
+    if (!count.BindInt(1, tournament_).Step()) {
+        Fail();
+        return -1;
+    }
+    Succeed();
+    return static_cast<int>(count.Int(0));
+}
+
+}  // namespace hexpeg::platform
