@@ -1,0 +1,120 @@
+// The tournament link: launch, match begin, scene loads, submission with retry, abort.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "hud/ResultsManager.h"
+#include "match/GameController.h"
+#include "match/VontraManager.h"
+#include "platform/core/SceneManager.h"
+#include "platform/time/Clock.h"
+#include "platform/tournament/TestTournamentBackend.h"
+#include "platform/tournament/TournamentPlatform.h"
+#include "support/TestApp.h"
+
+namespace hexpeg {
+namespace {
+
+using namespace platform;
+
+class VontraManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend = std::make_shared<TestTournamentBackend>();
+        TournamentPlatform::SetBackend(backend);
+        SceneManager::Register("Home", [](Scene&) {});
+        SceneManager::Register("Main", [](Scene& s) {
+            s.CreateEntity("Results").AddComponent<ResultsManager>().finalScore = 1234;
+        });
+        SceneManager::LoadScene("Home");
+        vontra =
+            &SceneManager::GetActiveScene()->CreateEntity("Vontra").AddComponent<VontraManager>();
+    }
+    test::TestApp t;
+    LogCapture log;
+    std::shared_ptr<TestTournamentBackend> backend;
+    VontraManager* vontra = nullptr;
+};
+
+TEST_F(VontraManagerTest, LaunchPlayLoadsMainAndExitLoadsHomeWithTheLogLinesInOrder) {
+    vontra->LaunchVontra();
+    EXPECT_EQ(backend->lobbyMusic(), "bgMusic.ogg");
+    EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);
+    ASSERT_TRUE(TournamentPlatform::Play());
+    t.Frames(4);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");
+    EXPECT_EQ(VontraManager::Instance(), vontra) << "the bridge survives the load";
+    EXPECT_EQ(log.Texts(LogLevel::Info),
+              (std::vector<std::string>{"Start Scene Load", "Finish Scene Load"}));
+
+    TournamentPlatform::ReturnToPlatform();
+    ASSERT_TRUE(TournamentPlatform::Exit());
+    t.Frames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home");
+    EXPECT_EQ(VontraManager::Instance(), vontra);
+}
+
+TEST_F(VontraManagerTest, EveryLaunchMakesAFreshControllerAndAnyParametersLoadMain) {
+    const std::map<std::string, std::string> maps[] = {
+        {}, {{"Match Time", "-5"}, {"Difficulty", "not a number"}}, {{"", ""}, {"\n", "\x01"}}};
+    for (const auto& parameters : maps) {
+        TournamentPlatform::SetGameParameters(parameters);
+        vontra->LaunchVontra();
+        ASSERT_TRUE(TournamentPlatform::Play());
+        t.Frames(3);
+        EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");
+        TournamentPlatform::ReturnToPlatform();
+        ASSERT_TRUE(TournamentPlatform::Exit());
+        t.Frames(2);
+        EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home");
+    }
+    EXPECT_EQ(backend->CountCalls("SetLobbyMusic"), 3);
+}
+
+TEST_F(VontraManagerTest, ThreeFailuresGiveThreeWarningsThreeResultsAndAFourthTry) {
+    vontra->LaunchVontra();
+    TournamentPlatform::Play();
+    t.Frames(3);
+    backend->FailNextSubmissions(3, "database is locked");
+    log.Clear();
+    vontra->TryToSubmitScore();
+    // Each failure arrives a frame later and retries 0.5 s (30 frames) after it.
+    t.Frames(1 + 3 * 31 + 2);
+    EXPECT_EQ(log.Texts(LogLevel::Warning),
+              (std::vector<std::string>(3, "Fail: database is locked")));
+    EXPECT_EQ(backend->CountCalls("ShowResults 1234"), 3);
+    EXPECT_EQ(backend->CountCalls("SubmitScore"), 4);
+    EXPECT_EQ(backend->scores().size(), 1u);
+    const auto infos = log.Texts(LogLevel::Info);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "SUBMITTING: 1234"), 4);
+    EXPECT_EQ(infos.back(), "Success");
+}
+
+TEST_F(VontraManagerTest, RetryWaitsForTimeToRunWhilePausedButResultsShowAtOnce) {
+    vontra->LaunchVontra();
+    TournamentPlatform::Play();
+    t.Frames(3);
+    backend->FailNextSubmissions(1, "full");
+    Time::SetTimeScale(0.0f);
+    vontra->TryToSubmitScore();
+    t.Frames(100);
+    EXPECT_EQ(backend->CountCalls("ShowResults"), 1);
+    EXPECT_EQ(backend->CountCalls("SubmitScore"), 1);
+    Time::SetTimeScale(1.0f);
+    t.Frames(35);
+    EXPECT_EQ(backend->CountCalls("SubmitScore"), 2);
+}
+
+TEST_F(VontraManagerTest, AbortLogsAndEndsTheMatchWithoutAScore) {
+    vontra->LaunchVontra();
+    TournamentPlatform::Play();
+    t.Frames(3);
+    log.Clear();
+    vontra->AbortMatch();
+    EXPECT_EQ(log.Texts(LogLevel::Info), (std::vector<std::string>{"ABORT"}));
+    EXPECT_EQ(TournamentPlatform::matchState(), MatchState::Aborted);
+    EXPECT_TRUE(backend->scores().empty());
+}
+
+}  // namespace
+}  // namespace hexpeg
