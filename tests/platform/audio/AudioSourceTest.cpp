@@ -155,7 +155,9 @@ TEST_F(AudioSourceTest, AOneShotBeyondThePoolTakesOverTheOldest) {
     AudioSource& source = Source("s");
     float sum = 0.0f;
     for (int i = 1; i <= AudioSource::kOneShotVoices; ++i) {
-        source.PlayOneShot(Flat("v" + std::to_string(i), 0.01f * i, 5000));
+        std::string name = "v";  // (not "v" + ...: GCC 12 warns falsely at -O3)
+        name += std::to_string(i);
+        source.PlayOneShot(Flat(name, 0.01f * i, 5000));
         sum += 0.01f * i;
     }
     EXPECT_NEAR(audio.RenderSamples(100)[50], sum, 1e-5f);
