@@ -29,13 +29,10 @@
 #include "platform/app/Settings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/tournament/TournamentPlatform.h"
-#if __has_include("platform/physics/Physics2D.h")
-#include "platform/physics/Physics2D.h"
-#define HEXPEG_HAS_PHYSICS 1
-#endif
 #include "platform/tween/TweenManager.h"
 
 namespace hexpeg::platform {

@@ -102,6 +102,10 @@ uint64_t Transform::version() const {
     return v;
 }
 
+uint64_t Transform::latestVersion() {
+    return gVersionCounter;
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Entity& self = entity();
     Entity* target = newParent ? &newParent->entity() : nullptr;

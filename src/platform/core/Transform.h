@@ -52,6 +52,8 @@ public:
 
     /// Bumped on every change here or in a parent: lets physics and rendering skip unchanged ones.
     uint64_t version() const;
+    /// The newest version of any transform: while it stays the same, no transform changed.
+    static uint64_t latestVersion();
 
 private:
     friend class Entity;
