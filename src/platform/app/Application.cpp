@@ -163,11 +163,9 @@ void Application::RunFrame(double realDelta) {
         clock.fixedAccumulator -= fixed;
         clock.inFixedStep = true;
         engine_->lifecycle().RunFixedUpdates();
-#ifdef HEXPEG_HAS_PHYSICS
         if (Physics2D::autoSimulation())
             for (Scene* scene : SceneManager::LoadedScenes())
                 scene->physics().Step(static_cast<float>(fixed));
-#endif
         clock.inFixedStep = false;
     }
 
