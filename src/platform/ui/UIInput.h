@@ -1,0 +1,45 @@
+// UIInput: turns the frame's touches into button clicks and answers "is a touch on the UI?".
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace hexpeg::platform {
+
+class Button;
+class Graphic;
+
+/// Screen positions are pixels with the origin at the bottom left (like touches).
+class UIInput {
+public:
+    /// Handles this frame's touches once: presses on Began, clicks on Ended over the same
+    /// button, drops on Canceled. Every canvas calls it from its Update; calls after the
+    /// first in a frame do nothing.
+    static void ProcessFrame();
+    /// Whether a touch target of an enabled canvas (not hidden from touches by a group)
+    /// covers the point: game touch handling ignores such touches.
+    static bool IsPointerOverUI(Vec2 screen);
+    /// The topmost touch target under the point, or nullptr.
+    static Graphic* Raycast(Vec2 screen);
+    /// The button a touch at the point would press (it may not be interactable), or nullptr.
+    static Button* ButtonAt(Vec2 screen);
+
+    /// Per-engine state: which finger holds which button.
+    struct State {
+        uint64_t lastFrame = 0;  ///< the frame last handled
+        /// A finger holding a button.
+        struct Press {
+            int finger;          ///< Touch::fingerId
+            Ref<Button> button;  ///< empty once the button is gone
+        };
+        std::vector<Press> presses;  ///< one per finger at most
+    };
+
+private:
+    static State& S();
+};
+
+}  // namespace hexpeg::platform

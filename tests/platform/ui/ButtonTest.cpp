@@ -1,0 +1,146 @@
+// Buttons: what counts as a click, and what keeps touches away from them.
+#include "platform/input/InputDriver.h"
+#include "platform/render/RenderTestSupport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIInput.h"
+
+namespace hexpeg::platform::test {
+namespace {
+
+class ButtonTest : public ::testing::Test {
+protected:
+    hexpeg::test::TestApp t;
+    ScriptedInput input;
+    Scene& scene = SceneManager::CreateScene("UI");
+    Canvas& canvas = Canvas::Create(scene);
+    int clicks = 0;
+
+    ButtonTest() { t.app().SetInputDriver(&input); }
+    ~ButtonTest() override { t.app().SetInputDriver(nullptr); }
+
+    /// A 200 × 100 unit button at the centre: screen pixels 220..320 × 455..505.
+    Button& MakeButton(Entity& parent) {
+        RectTransform& rt = RectTransform::Create(parent, "button");
+        rt.sizeDelta = {200, 100};
+        rt.entity().AddComponent<Image>();
+        auto& b = rt.entity().AddComponent<Button>();
+        b.AddListener([this] { ++clicks; });
+        return b;
+    }
+};
+
+TEST_F(ButtonTest, ATouchThatBeginsAndEndsOnItClicksIt) {
+    MakeButton(canvas.entity());
+    struct Case {
+        const char* what;
+        Vec2 down, up;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"tap inside", {270, 480}, {270, 480}, 1},
+        {"tap outside", {100, 480}, {100, 480}, 0},
+        {"slides off before lifting", {270, 480}, {400, 480}, 0},
+        {"slides on from outside", {400, 480}, {270, 480}, 0},
+        {"wanders inside the button", {230, 460}, {310, 500}, 1},
+    };
+    uint64_t frame = t.app().engine().clock().frameCount + 1;
+    for (const Case& c : cases) {
+        clicks = 0;
+        input.Down(frame, 0, c.down);
+        input.Move(frame + 2, 0, c.up);
+        input.Up(frame + 4, 0);
+        t.Frames(6);
+        frame += 6;
+        EXPECT_EQ(clicks, c.clicks) << c.what;
+    }
+    clicks = 0;
+    input.Down(frame, 0, {270, 480});
+    input.Cancel(frame + 2, 0);
+    t.Frames(4);
+    EXPECT_EQ(clicks, 0) << "a canceled touch never clicks";
+}
+
+TEST_F(ButtonTest, GroupsAndOverlaysDecideWhetherTouchesReachIt) {
+    RectTransform& panel = RectTransform::Create(canvas.entity(), "panel");
+    panel.Stretch();
+    auto& group = panel.entity().AddComponent<CanvasGroup>();
+    Button& button = MakeButton(panel.entity());
+    RectTransform& cover = RectTransform::Create(canvas.entity(), "cover");
+    cover.Stretch();
+    auto& coverImage = cover.entity().AddComponent<Image>();
+    coverImage.SetColor(Color(0, 0, 0, 0));  // invisible, still a touch target
+    auto& coverGroup = cover.entity().AddComponent<CanvasGroup>();
+
+    uint64_t frame = t.app().engine().clock().frameCount + 1;
+    auto tap = [&] {
+        clicks = 0;
+        input.Tap(frame, 0, {270, 480});
+        t.Frames(4);
+        frame += 4;
+        return clicks;
+    };
+    EXPECT_EQ(tap(), 0) << "an image drawn over it catches the touch";
+    EXPECT_TRUE(UIInput::IsPointerOverUI({10, 10}));
+    coverGroup.blocksRaycasts = false;
+    EXPECT_EQ(tap(), 1) << "a group that lets touches through";
+    EXPECT_FALSE(UIInput::IsPointerOverUI({10, 10}));
+    EXPECT_TRUE(UIInput::IsPointerOverUI({270, 480}));
+    group.interactable = false;
+    EXPECT_EQ(tap(), 0) << "a group above it that is not interactable";
+    group.interactable = true;
+    group.SetAlpha(0.0f);
+    EXPECT_EQ(tap(), 1) << "a transparent group still takes touches";
+    group.blocksRaycasts = false;
+    EXPECT_EQ(tap(), 0) << "unless it stops blocking them";
+    group.blocksRaycasts = true;
+    button.entity().GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(tap(), 0) << "its image is no touch target";
+    button.entity().GetComponent<Image>()->raycastTarget = true;
+    button.interactable = false;
+    EXPECT_EQ(tap(), 0);
+    button.interactable = true;
+    button.entity().SetActive(false);
+    EXPECT_EQ(tap(), 0);
+}
+
+TEST_F(ButtonTest, ListenersMayChangeTheListOrDestroyTheButton) {
+    Button& button = MakeButton(canvas.entity());
+    Ref<Button> ref(button);
+    int added = 0;
+    button.AddListener([&] { ref->AddListener([&] { ++added; }); });
+    input.Tap(t.app().engine().clock().frameCount + 1, 0, {270, 480});
+    t.Frames(4);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(added, 0) << "a listener added during a click runs from the next one";
+    button.AddListener([&] { ref->entity().Destroy(); });
+    input.Tap(t.app().engine().clock().frameCount + 1, 0, {270, 480});
+    input.Tap(t.app().engine().clock().frameCount + 5, 0, {270, 480});
+    t.Frames(10);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(added, 1);
+}
+
+TEST_F(ButtonTest, PressShrinksTheButtonWhileHeld) {
+    Button& button = MakeButton(canvas.entity());
+    const uint64_t frame = t.app().engine().clock().frameCount + 1;
+    input.Down(frame, 0, {270, 480});
+    t.Frames(10);
+    EXPECT_TRUE(button.isPressed());
+    EXPECT_NEAR(button.visualScale(), button.pressedScale, 0.01f);
+    EXPECT_FLOAT_EQ(button.transform().localScale().x, 1.0f) << "its Transform stays free";
+    input.Move(frame + 10, 0, {10, 10});
+    t.Frames(10);
+    EXPECT_FALSE(button.isPressed()) << "slid off";
+    EXPECT_NEAR(button.visualScale(), 1.0f, 0.01f);
+    input.Up(frame + 20, 0);
+    t.Frames(2);
+    EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+}  // namespace hexpeg::platform::test
