@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
-#include "platform/app/Analytics.h"
+#include "content/GalleryScene.h"
+#include "content/HomeScene.h"
 #include "platform/core/SceneManager.h"
 
 namespace hexpeg {
@@ -8,10 +9,8 @@ namespace hexpeg {
 using namespace platform;
 
 void RegisterScenes() {
-    SceneManager::Register("Home", [](Scene& scene) {
-        Entity& services = scene.CreateEntity("Services");
-        services.AddComponent<AnalyticsStarter>();
-    });
+    RegisterHomeScene();
+    RegisterGalleryScene();
 }
 
 }  // namespace hexpeg

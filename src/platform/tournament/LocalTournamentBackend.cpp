@@ -1,5 +1,7 @@
 #include "platform/tournament/LocalTournamentBackend.h"
 
+#include "platform/tournament/LobbyView.h"
+
 #include <SDL.h>
 
 #include "platform/core/Log.h"
@@ -44,6 +46,7 @@ std::optional<int64_t> LocalTournamentBackend::RowOf(const TournamentMatch& matc
 
 void LocalTournamentBackend::ShowLobby() {
     view_ = View::Lobby;
+    LobbyView::Ensure();  // the view follows the platform's screen from its own Update
 }
 
 void LocalTournamentBackend::Close() {
@@ -77,6 +80,7 @@ void LocalTournamentBackend::AbortMatch(const TournamentMatch& match) {
 void LocalTournamentBackend::ShowResults(int32_t score) {
     view_ = View::Results;
     resultsScore_ = score;
+    LobbyView::Ensure();
 }
 
 std::optional<int32_t> LocalTournamentBackend::BestScore() {
