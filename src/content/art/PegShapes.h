@@ -4,16 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace hexpeg {
+#include "board/PegTypes.h"
 
-/// The five peg shapes (32-bit, values fixed by the board data).
-enum class PegShape : int32_t {
-    Round = 0,
-    Brick = 1,
-    CurvedBrickMedium = 2,
-    CurvedBrickSoft = 3,
-    CurvedBrickHard = 4,
-};
+namespace hexpeg {
 
 /// A point in world units: x to the right, y up.
 struct ShapePoint {

@@ -1,0 +1,8 @@
+#include "hud/StatusManager.h"
+
+namespace hexpeg {
+
+// The pop banner comes with the status banners (later).
+void StatusManager::SetupLevelClear(int) {}
+
+}  // namespace hexpeg
