@@ -33,8 +33,12 @@ else
 	@build/release/hexpeg
 endif
 
+# Interleaved repetitions: this machine's cores differ, and a fixed order would favour one side.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+              --benchmark_report_aggregates_only=true
+
 bench: build
-	@build/release/bench/hexpeg-bench
+	@build/release/bench/hexpeg-bench $(BENCH_ARGS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
