@@ -23,6 +23,7 @@ std::string UsageText() {
            "  --seed N                  match k of the run gets seed N and match id k\n"
            "  --matches K               how many matches the bot plays (default 1)\n"
            "  --frames N                headless: stop after N frames\n"
+           "  --window WxH              the window's (or headless frame's) size in pixels\n"
            "  --scene NAME              start in another registered scene (e.g. Gallery)\n"
            "  --settings FILE           the persistent settings file\n"
            "  --db FILE                 the tournament store\n"
@@ -88,6 +89,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = "--every takes a number of seconds above 0, not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            const std::size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error =
+                    "--window takes a size WIDTHxHEIGHT from 64x64 to 16384x16384, not '" + v + "'";
+                return std::nullopt;
+            }
+            cl.windowWidth = w;
+            cl.windowHeight = h;
         } else if (a == "--scene") {
             if (!value(cl.scene)) return std::nullopt;
         } else if (a == "--settings") {

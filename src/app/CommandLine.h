@@ -20,7 +20,9 @@ struct CommandLine {
     std::string recordPath;
     std::string replayPath;
     bool watch = false;
-    std::string scene;    // start in this scene instead of "Home" (galleries, tools)
+    std::string scene;      // start in this scene instead of "Home" (galleries, tools)
+    int windowWidth = 540;  // --window WxH
+    int windowHeight = 960;
     uint64_t frames = 0;  // headless: stop after this many frames (0: the default run)
     bool help = false;
 };

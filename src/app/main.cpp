@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
 
     ApplicationOptions options;
     options.headless = cl->headless;
+    options.width = cl->windowWidth;
+    options.height = cl->windowHeight;
     options.settingsPath = cl->settingsPath;
     options.screenshotDir = cl->screenshotDir;
     options.screenshotEvery = cl->screenshotEvery;

@@ -250,13 +250,17 @@ void Application::PollWindowEvents(std::vector<RawPointer>& pointers, std::vecto
         return nullptr;
     };
     // Window pixels, top-left origin, to screen pixels with the origin at the bottom left.
-    const auto fromWindow = [&](float x, float y) {
-        return Vec2{x, static_cast<float>(screenHeight_) - y};
-    };
-    int winW = 1, winH = 1;
+    // Window points to output pixels (high-DPI), then to the game's screen: the letterbox's
+    // left bar is cut off and y turns to count from the bottom.
+    int winW = 1, winH = 1, outW = screenWidth_, outH = screenHeight_;
     SDL_GetWindowSize(window_, &winW, &winH);
-    const float dpiX = static_cast<float>(screenWidth_) / std::max(winW, 1);
-    const float dpiY = static_cast<float>(screenHeight_) / std::max(winH, 1);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_->sdl(), &outW, &outH);
+    const float dpiX = static_cast<float>(outW) / std::max(winW, 1);
+    const float dpiY = static_cast<float>(outH) / std::max(winH, 1);
+    const float left = renderer_ ? static_cast<float>(renderer_->viewportX()) : 0.0f;
+    const auto fromWindow = [&](float x, float y) {
+        return Vec2{x - left, static_cast<float>(screenHeight_) - y};
+    };
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -293,8 +297,7 @@ void Application::PollWindowEvents(std::vector<RawPointer>& pointers, std::vecto
                 const int id = in.nextFinger++;
                 in.sdlFingerIds[static_cast<int64_t>(e.tfinger.fingerId)] = id;
                 in.fingers.push_back(
-                    {id, fromWindow(e.tfinger.x * screenWidth_, e.tfinger.y * screenHeight_), true,
-                     false});
+                    {id, fromWindow(e.tfinger.x * outW, e.tfinger.y * outH), true, false});
                 break;
             }
             case SDL_FINGERMOTION:
@@ -302,8 +305,7 @@ void Application::PollWindowEvents(std::vector<RawPointer>& pointers, std::vecto
                 auto it = in.sdlFingerIds.find(static_cast<int64_t>(e.tfinger.fingerId));
                 if (it == in.sdlFingerIds.end()) break;
                 if (auto* f = finger(it->second)) {
-                    f->position =
-                        fromWindow(e.tfinger.x * screenWidth_, e.tfinger.y * screenHeight_);
+                    f->position = fromWindow(e.tfinger.x * outW, e.tfinger.y * outH);
                     if (e.type == SDL_FINGERUP) {
                         f->down = false;
                         in.sdlFingerIds.erase(it);

@@ -64,21 +64,42 @@ Renderer::~Renderer() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-int Renderer::width() const {
+Renderer::Box Renderer::GameBox() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
+    // A window wider than portrait shows the game in a centred 9:16 column with bars beside
+    // it; taller windows use all of it (the cameras fit tall screens themselves).
+    if (window_ && !software_ && static_cast<int64_t>(w) * 16 > static_cast<int64_t>(h) * 9 + 16) {
+        const int gameWidth = std::max(1, h * 9 / 16);
+        return {(w - gameWidth) / 2, gameWidth, h};
+    }
+    return {0, w, h};
+}
+
+int Renderer::width() const {
+    return GameBox().width;
+}
+
+int Renderer::viewportX() const {
+    return GameBox().x;
 }
 
 int Renderer::height() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
+    return GameBox().height;
 }
 
 void Renderer::RenderFrame() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Box box = GameBox();
+    const int w = box.width, h = box.height;
+    if (box.x > 0) {
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_Rect game{box.x, 0, box.width, box.height};
+        SDL_RenderSetViewport(renderer_, &game);
+    } else if (window_ && !software_) {
+        SDL_RenderSetViewport(renderer_, nullptr);
+    }
     DrawContext& ctx = *context_;
     // The software renderer of a window draws on the window's surface (which a resize replaces).
     ctx.SetSoftwareTarget(

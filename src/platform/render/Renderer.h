@@ -42,8 +42,12 @@ public:
     /// Shows the frame (window only).
     void Present();
     /// Output size in pixels.
+    /// The game's screen in pixels: the whole output, or the centred 9:16 column of a window
+    /// wider than portrait (letterboxed).
     int width() const;
-    int height() const;  ///< output pixels
+    int height() const;
+    /// Where the game's screen starts in the window, pixels from the left (0 unless letterboxed).
+    int viewportX() const;
     /// Whether drawing happens on the CPU (headless, or no accelerated driver).
     bool software() const { return software_; }
     /// Counters of the last frame drawn.
@@ -52,6 +56,10 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
 
 private:
+    struct Box {
+        int x, width, height;
+    };
+    Box GameBox() const;
     Renderer() = default;
     void Init();
 
