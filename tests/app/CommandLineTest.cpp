@@ -27,6 +27,8 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->recordPath, "r.json");
     EXPECT_EQ(cl->scene, "Gallery");
     EXPECT_EQ(cl->frames, 10u);
+    EXPECT_EQ(cl->windowWidth, 1080);
+    EXPECT_EQ(cl->windowHeight, 2340);
 }
 
 TEST(CommandLine, BadInputIsOneClearMessage) {
@@ -43,6 +45,10 @@ TEST(CommandLine, BadInputIsOneClearMessage) {
         {{"--settings", "--headless"}, "option --settings needs a value"},
         {{"--settings", ""}, "option --settings needs a non-empty value"},
         {{"--fly"}, "unknown option '--fly' (see --help)"},
+        {{"--window", "10x10"},
+         "--window takes a size WIDTHxHEIGHT from 64x64 to 16384x16384, not '10x10'"},
+        {{"--window", "540by960"},
+         "--window takes a size WIDTHxHEIGHT from 64x64 to 16384x16384, not '540by960'"},
     };
     for (const auto& c : cases) {
         std::string error;
