@@ -13,7 +13,8 @@ TEST(CommandLine, ReadsEveryOption) {
                           "--matches",  "3",          "--settings",    "s.json",
                           "--db",       "t.db",       "--screenshots", "shots",
                           "--every",    "0.5",        "--record",      "r.json",
-                          "--scene",    "Gallery",    "--frames",      "10"},
+                          "--scene",    "Gallery",    "--frames",      "10",
+                          "--window",   "1080x2340"},
                          error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
