@@ -2,6 +2,7 @@
 
 #include "content/GalleryScene.h"
 #include "content/HomeScene.h"
+#include "content/MainScene.h"
 #include "platform/core/SceneManager.h"
 
 namespace hexpeg {
@@ -10,6 +11,7 @@ using namespace platform;
 
 void RegisterScenes() {
     RegisterHomeScene();
+    RegisterMainScene();
     RegisterGalleryScene();
 }
 

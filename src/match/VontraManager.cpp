@@ -70,13 +70,17 @@ void VontraManager::OnSuccess() {
 
 void VontraManager::OnFailure(const std::string& reason) {
     Log::Warning("Fail: " + reason);
-    StartRoutine(RetrySubmit());
+    retrySubmitRoutine = StartRoutine(RetrySubmit());
     TournamentPlatform::DisplayTournamentResultsWithScore(FinalScore());
 }
 
 Routine VontraManager::RetrySubmit() {
     co_await WaitForSeconds{0.5f};
     TryToSubmitScore();
+}
+
+void VontraManager::StopRetrySubmit() {
+    StopRoutine(retrySubmitRoutine);
 }
 
 void VontraManager::AbortMatch() {

@@ -29,11 +29,15 @@ public:
     void OnFailure(const std::string& reason);
     /// Logs "ABORT" and asks the platform to end the match without a score.
     void AbortMatch();
+    /// Stops a pending retry: a new match has begun, and the old score must not land in it.
+    void StopRetrySubmit();
 
 private:
     platform::Routine LoadAsyncSceneRoutine(std::string sceneName);
     platform::Routine UnloadAsyncSceneRoutine(std::string sceneName);
     platform::Routine RetrySubmit();
+
+    platform::RoutineHandle retrySubmitRoutine;
 };
 
 }  // namespace hexpeg

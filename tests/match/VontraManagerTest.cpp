@@ -118,3 +118,24 @@ TEST_F(VontraManagerTest, AbortLogsAndEndsTheMatchWithoutAScore) {
 
 }  // namespace
 }  // namespace hexpeg
+
+namespace hexpeg {
+namespace {
+
+TEST_F(VontraManagerTest, ANewMatchEndsTheOldMatchsRetries) {
+    vontra->LaunchVontra();
+    TournamentPlatform::Play();
+    t.Frames(3);
+    backend->FailNextSubmissions(1000, "disk full");
+    vontra->TryToSubmitScore();
+    t.Frames(5);  // failed once; a retry waits
+    TournamentPlatform::ReturnToPlatform();
+    TournamentPlatform::Play();  // the next match begins before the retry
+    backend->FailNextSubmissions(0, "");
+    t.Frames(120);
+    EXPECT_EQ(backend->CountCalls("SubmitScore"), 1) << "no old score retried into the new match";
+    EXPECT_TRUE(backend->scores().empty());
+}
+
+}  // namespace
+}  // namespace hexpeg
