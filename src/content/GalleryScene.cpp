@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "content/GameArt.h"
 #include "content/art/GeneratedArt.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -43,15 +44,6 @@ constexpr Color kWaterGradient = Color::FromHex(0x39B8FF, 0.55f);
 constexpr Color kLabel = Color::FromHex(0xB7C4F0);
 constexpr Color kGold = Color::FromHex(0xFFD447);
 constexpr Color kInk = Color::FromHex(0x1A1640);
-
-SpritePtr ToSprite(const ArtSprite& a) {
-    const auto wrap = (a.tileX || a.tileY) ? TextureWrapMode::Repeat : TextureWrapMode::Clamp;
-    auto texture = Texture::FromImage(a.image, wrap);
-    texture->name = a.name;
-    return Sprite::Create(a.name, std::move(texture), {a.pivotX, a.pivotY}, a.pixelsPerUnit, {},
-                          {static_cast<float>(a.sliceLeft), static_cast<float>(a.sliceBottom),
-                           static_cast<float>(a.sliceRight), static_cast<float>(a.sliceTop)});
-}
 
 // A soft-cornered white tile for the catalogue's cells, sliced so corners keep their size.
 SpritePtr RoundedTile() {
@@ -607,7 +599,7 @@ void RegisterGalleryScene() {
             "missing", PixelImage(16, 16, PixelImage::Pack(255, 0, 255, 255)), {0.5f, 0.5f}, 32.0f);
         for (const ArtSprite& a : GeneratedArt::BuildAll()) {
             if (a.image.Empty()) continue;
-            b.sprites[a.name] = ToSprite(a);
+            b.sprites[a.name] = GameArt::ToSprite(a);
             b.order.push_back(a.name);
         }
         Camera& camera = Camera::CreateMain(scene);

@@ -17,7 +17,9 @@ std::map<std::string, SpritePtr>& Cache() {
     return cache;
 }
 
-SpritePtr ToSprite(const ArtSprite& a) {
+}  // namespace
+
+SpritePtr GameArt::ToSprite(const ArtSprite& a) {
     const auto wrap = (a.tileX || a.tileY) ? TextureWrapMode::Repeat : TextureWrapMode::Clamp;
     auto texture = Texture::FromImage(a.image, wrap);
     texture->name = a.name;
@@ -25,7 +27,6 @@ SpritePtr ToSprite(const ArtSprite& a) {
                           {static_cast<float>(a.sliceLeft), static_cast<float>(a.sliceBottom),
                            static_cast<float>(a.sliceRight), static_cast<float>(a.sliceTop)});
 }
-}  // namespace
 
 SpritePtr GameArt::Get(const std::string& name) {
     auto& cache = Cache();

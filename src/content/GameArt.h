@@ -7,6 +7,8 @@
 
 namespace hexpeg {
 
+struct ArtSprite;
+
 class GameArt {
 public:
     /// The sprite of that generated-art name (see GeneratedArt::Names()); a small magenta
@@ -14,6 +16,8 @@ public:
     static platform::SpritePtr Get(const std::string& name);
     /// Builds every sprite now (start-up), on the art's worker threads.
     static void Preload();
+    /// An engine sprite over a generated image (tiling sprites repeat; 9-slice borders kept).
+    static platform::SpritePtr ToSprite(const ArtSprite& art);
 };
 
 }  // namespace hexpeg
