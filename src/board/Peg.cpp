@@ -1,8 +1,209 @@
 #include "board/Peg.h"
 
+#include "board/PegManager.h"
+#include "match/GameManager.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collision2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/tween/Tweens.h"
+#include "presentation/AudioManager.h"
+#include "presentation/Library.h"
+#include "shooting/Ball.h"
+#include "shooting/Canon.h"
+
 namespace hexpeg {
 
-// The peg's fade back in and its collider come with the peg's own behaviour (later).
-void Peg::RespawnPeg() {}
+using namespace platform;
+
+namespace {
+
+void ReportLongShot(bool validLongShot) {
+    if (Ball* ball = Ball::Instance()) ball->CheckLongShot(validLongShot);
+}
+
+}  // namespace
+
+void Peg::Start() {
+    if (octo) ShuffleOctoRotation();
+}
+
+void Peg::OnCollisionEnter2D(const Collision2D& collision) {
+    // The tutorial's ball ("BallTutorial") and the prediction dummies never light match pegs.
+    if (!collision.entity || !collision.entity->CompareTag("Ball")) return;
+    AudioManager* audio = AudioManager::Instance();
+
+    if (pegMaterial == PegMaterial::Metal) {
+        const float speed = collision.rigidbody ? collision.rigidbody->velocity().Magnitude()
+                                                : collision.relativeVelocity.Magnitude();
+        if (audio) audio->PlayMetalHit(speed);
+        ReportLongShot(false);
+        return;
+    }
+    if (hit) {
+        ReportLongShot(false);
+        if (audio) audio->PlayLitPegHit();
+        return;
+    }
+
+    if (audio) audio->PlayBubbleHit();
+    if (spriteRenderer) spriteRenderer->SetSprite(litSprite);
+    if (octo) {
+        if (octoSpriteRenderer)
+            if (const Library* library = Library::Instance())
+                octoSpriteRenderer->SetSprite(library->smashedOctoSprite);
+        ReportLongShot(true);
+    }
+    if (powerUp) {
+        if (Transform* star = powerUpTrans.get()) {
+            Ref<Entity> starEntity(star->entity());
+            Tweens::Scale(*star, 0.0f, 0.1f).OnComplete([starEntity] {
+                if (starEntity) starEntity->SetActive(false);
+            });
+        }
+        if (GameManager* game = GameManager::Instance()) game->AwardPowerUp(transform().position());
+        ReportLongShot(true);
+    }
+    if (PegManager* board = PegManager::Instance()) board->AddPegToHitList(*this);
+    hit = true;
+}
+
+void Peg::ShuffleOctoRotation() {
+    if (!octoTrans) return;
+    const int limit = pegShape == PegShape::Brick ? 15 : 30;
+    const int r = Random::Range(-limit, limit);
+    octoTrans->SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(r)});
+}
+
+void Peg::TurnIntoWoodPeg() {
+    pegMaterial = PegMaterial::Metal;
+    const Library* library = Library::Instance();
+    if (!library || !spriteRenderer) return;
+    SpritePtr wood;
+    switch (pegShape) {
+        case PegShape::Round:
+            wood = library->woodPegRoundSprite;
+            break;
+        case PegShape::Brick:
+            wood = library->woodPegStraightSprite;
+            break;
+        // The names cross over: the medium brick wears the soft-curve art and the soft one the
+        // medium-curve art, each drawn to fit the brick that shows it.
+        case PegShape::CurvedBrickMedium:
+            wood = library->woodPegSoftCurveSprite;
+            break;
+        case PegShape::CurvedBrickSoft:
+            wood = library->woodPegMediumCurveSprite;
+            break;
+        case PegShape::CurvedBrickHard:
+            wood = library->woodPegHardCurveSprite;
+            break;
+    }
+    spriteRenderer->SetSprite(std::move(wood));
+}
+
+void Peg::TurnIntoOctoPeg() {
+    const Library* library = Library::Instance();
+    if (library && library->octoTemplate) {
+        Entity& figure = Instantiate(library->octoTemplate, &transform());
+        octoTrans = &figure.transform();
+        octoSpriteRenderer = figure.GetComponentInChildren<SpriteRenderer>(true);
+    }
+    if (library && library->octoColliderTemplate) {
+        Entity& splash = Instantiate(library->octoColliderTemplate, &transform());
+        octoColliderTrans = &splash.transform();
+    }
+    ShuffleOctoRotation();
+    octo = true;
+}
+
+void Peg::TurnIntoPowerUpPeg() {
+    const Library* library = Library::Instance();
+    if (library && library->starTemplate) {
+        Entity& star = Instantiate(library->starTemplate, &transform());
+        powerUpTrans = &star.transform();
+        if (pegShape == PegShape::Brick) {
+            // A brick is thin: the star sits a little low and larger so it reads on it.
+            star.transform().SetLocalPosition({0.0f, -0.05f, 0.0f});
+            star.transform().SetLocalScale({1.25f, 1.25f, 0.0f});
+        }
+    }
+    powerUp = true;
+}
+
+void Peg::SpawnPeg() {
+    Tweens::Scale(transform(), Vec3{originalScale.x, originalScale.y, 0.0f}, 0.1f)
+        .SetEase(Ease::OutBack);
+    if (pegCollider) pegCollider->SetEnabled(true);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayBubbleHit();
+}
+
+void Peg::CountPeg() {
+    if (pegCollider) pegCollider->SetEnabled(false);
+
+    if (octo && octoColliderTrans) {
+        Ref<Transform> splashCollider = octoColliderTrans;
+        Ref<Transform> figure = octoTrans;
+        Ref<Peg> self(this);
+        Tweens::Scale(*octoColliderTrans, 6.0f, 0.1f)
+            .SetEase(Ease::OutQuint)
+            .OnStart([splashCollider, figure, self] {
+                if (splashCollider) splashCollider->entity().SetActive(true);
+                if (!self) return;
+                if (const Library* library = Library::Instance();
+                    library && library->octoSplashTemplate) {
+                    Entity& splash = Instantiate(library->octoSplashTemplate, &self->transform());
+                    const int angle = Random::Range(-90, 90);
+                    splash.transform().SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(angle)});
+                    splash.Destroy(1.0f);
+                }
+                if (Transform* f = figure.get()) {
+                    Ref<Entity> figureEntity(f->entity());
+                    Tweens::Scale(*f, 0.0f, 0.1f).OnComplete([figureEntity] {
+                        if (figureEntity) figureEntity->SetActive(false);
+                    });
+                }
+                if (AudioManager* audio = AudioManager::Instance()) audio->PlaySquish();
+            });
+    }
+    // The octo's splash shows first; the peg itself goes once it has burst.
+    FadeOutAndHide(octo ? 0.5f : 0.0f);
+
+    if (GameManager* game = GameManager::Instance()) game->IncreasePegCombo(transform().position());
+    entity().SetTag("Splash");
+    entity().SetLayer(kCountedPegLayer);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayHexLit(3.0f);
+    if (!powerUp) return;
+    if (Canon* canon = Canon::Instance()) canon->AddPowerUpTurns(1);
+}
+
+void Peg::PseudoCountPeg() {
+    if (pegCollider) pegCollider->SetEnabled(false);
+    FadeOutAndHide(0.0f);
+    if (GameManager* game = GameManager::Instance()) game->AddPegToSpawnAgain(*this);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayHexLit(3.0f);
+}
+
+void Peg::RespawnPeg() {
+    SetShown(true);
+    if (spriteRenderer) Tweens::Alpha(*spriteRenderer, 1.0f, 0.1f);
+    if (pegCollider) pegCollider->SetEnabled(true);
+}
+
+void Peg::FadeOutAndHide(float delay) {
+    if (!spriteRenderer) {
+        SetShown(false);
+        return;
+    }
+    Ref<Peg> self(this);
+    Tweens::Alpha(*spriteRenderer, 0.0f, 0.1f).SetDelay(delay).OnComplete([self] {
+        if (self) self->SetShown(false);
+    });
+}
+
+void Peg::SetShown(bool shown) {
+    entity().SetActive(shown);
+    if (dummyPeg) dummyPeg->SetActive(shown);
+}
 
 }  // namespace hexpeg

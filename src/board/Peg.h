@@ -1,18 +1,74 @@
-// Peg: one peg of the board. For now the state the match controller reads and its return.
+// Peg: one peg of the board: lights under the ball, leaves when counted or when the ball sticks.
 #pragma once
 
 #include "board/PegTypes.h"
 #include "platform/core/Component.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace hexpeg {
 
+/// The physics layer a counted peg moves to (what the hex tiles' splash check meets).
+inline constexpr int kCountedPegLayer = 9;
+
+/// Carried by every board peg (tag "Peg"). Virtual members let tests stand in for them.
 class Peg : public platform::Component {
 public:
+    platform::Ref<platform::Transform> trans;                // scene; position and scale
+    platform::Ref<platform::SpriteRenderer> spriteRenderer;  // scene; faded when leaving
+    platform::Ref<platform::Collider2D> pegCollider;         // scene; off while away or counted
+    PegShape pegShape = PegShape::Round;                     // scene
     PegMaterial pegMaterial = PegMaterial::Bubble;  // scene; wood conversion makes it Metal
-    bool hit = false;                               // lit by the ball; never reset
+    bool octo = false;
 
-    /// Brings back a peg taken away under a stuck ball. Virtual so tests can stand in for it.
+private:
+    platform::Ref<platform::Transform> octoTrans;          // the octopus figure
+    platform::Ref<platform::Transform> octoColliderTrans;  // splash collider, off until counted
+    platform::Ref<platform::SpriteRenderer> octoSpriteRenderer;  // the octopus figure's sprite
+
+public:
+    bool powerUp = false;
+    platform::Ref<platform::Transform> powerUpTrans;  // the star figure
+    platform::Ref<platform::Entity> dummyPeg;         // prediction copy; shown and hidden with us
+    platform::SpritePtr litSprite;                    // scene; the look once lit
+    platform::Vec2 originalScale{1.0f, 1.0f};         // as laid out; the pop-in grows back to it
+    bool hit = false;                                 // lit by the ball; never reset
+
+    /// An octo peg made in the scene gets its tilt before its first frame.
+    void Start() override;
+    /// The ball's first touch: lights a bubble peg, or sounds a metal or lit one.
+    void OnCollisionEnter2D(const platform::Collision2D& collision) override;
+
+    /// Tilts the octopus figure by a whole number of degrees from the unseeded random.
+    void ShuffleOctoRotation();
+    /// Metal, with the wood sprite of its shape.
+    void TurnIntoWoodPeg();
+    /// An octopus figure and its (inactive) splash collider on the peg.
+    void TurnIntoOctoPeg();
+    /// A star figure on the peg.
+    void TurnIntoPowerUpPeg();
+    /// Pops the peg in from scale 0 to originalScale in 0.1 s.
+    virtual void SpawnPeg();
+    /// Removes a lit peg for good and scores it.
+    virtual void CountPeg();
+    /// Removes the peg until the ball is back at the cannon (the ball got stuck on it).
+    virtual void PseudoCountPeg();
+    /// Brings back a peg taken away under a stuck ball; it keeps `hit` and its sprite.
     virtual void RespawnPeg();
+
+    /// The octopus figure and its splash collider; empty unless an octo peg.
+    platform::Transform* octoFigure() const { return octoTrans.get(); }
+    platform::Transform* octoSplashCollider() const { return octoColliderTrans.get(); }
+
+private:
+    // Fades the sprite out, then hides the peg and its prediction copy.
+    void FadeOutAndHide(float delay);
+    void SetShown(bool shown);
 };
 
 }  // namespace hexpeg

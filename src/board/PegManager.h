@@ -1,27 +1,70 @@
-// PegManager: owns the board. For now the peg list, the remaining count and the evaluation.
+// PegManager: owns the board: its seeded layout, the conversions, the pop-in and the evaluation.
 #pragma once
 
 #include <vector>
 
+#include "board/LevelPattern.h"
 #include "match/Callback.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
+#include "platform/core/Transform.h"
 #include "platform/time/Routine.h"
 
 namespace hexpeg {
 
 class Peg;
 
+/// Every board choice draws from TournamentPlatform::Random, in a fixed order, rejected draws
+/// included, so every entrant of a match meets the same board. The containers and the Library
+/// must be set before the component's entity is first active: the sections are drawn in Awake.
 class PegManager : public platform::Singleton<PegManager> {
 public:
-    Callback FinishEvaluation;             // set by the caller before the evaluation starts
-    std::vector<platform::Ref<Peg>> pegs;  // every peg of the board; counted ones stay in it
+    Callback FinishSetup;       // set by the caller before SetupPegs
+    Callback FinishEvaluation;  // set by the caller before the evaluation starts
+    platform::Ref<platform::Transform> topPatternContainer;
+    platform::Ref<platform::Transform> middlePatternContainer;
+    platform::Ref<platform::Transform> bottomPatternContainer;
+    platform::Ref<LevelPattern> topPattern;
+    platform::Ref<LevelPattern> middlePattern;  // empty when the top fills two or three slots
+    platform::Ref<LevelPattern> bottomPattern;  // empty when the board needs none
+    std::vector<platform::Ref<Peg>> pegs;       // every peg of the board; counted ones stay in it
+    int numberOfOctoPegs = 0;                   // scene; may be lowered by ChooseSpecialPegs
+    int numberOfPowerUpPegs = 0;                // scene; may be lowered by ChooseSpecialPegs
+    int numberOfWoodenPegs = 0;                 // scene
 
+    /// Draws and instantiates the sections.
+    void Awake() override;
+    /// Collects the sections' pegs and hides them (scale 0).
+    void Start() override;
+
+    /// Wood, octo and power-up conversions, then the pop-in; FinishSetup at its end.
+    void SetupPegs();
+    void ChooseWoodPegs();
+    /// Lowers the special counts to fit the board, then octo pegs, then power-up pegs.
+    void ChooseSpecialPegs();
+    void ChooseOctoPegs();
+    void ChoosePowerUpPegs();
+    /// Pops the pegs in 0.035 s of scaled time apart, then invokes FinishSetup.
+    platform::Routine SetupPegsRoutine();
+
+    /// Called by a peg as it lights.
+    void AddPegToHitList(Peg& pegToAdd);
+    /// Pegs lit by the current shot.
+    int GetPegsHitAmount() const;
     /// Pegs in `pegs` that are neither lit nor Metal: what is left to clear.
     int GetRemainingPegs() const;
-    /// Counts the shot's hit pegs after 0.5 s of scaled time, then invokes FinishEvaluation.
-    /// Start it on this component, so it dies with the board.
+    /// After 0.5 s of scaled time counts the shot's hit pegs 0.05 s apart, clears the list and
+    /// invokes FinishEvaluation. Start it on this component, so it dies with the board.
     platform::Routine EvaluateCurrentPegsRoutine();
+    /// Starts EvaluateCurrentPegsRoutine on this component.
+    void EvaluateCurrentPegs();
+
+private:
+    // Converts `amount` pegs drawn from the first `count` of `pegs` that `eligible` accepts.
+    template <class Eligible, class Convert>
+    void ConvertDrawnPegs(int amount, int count, Eligible eligible, Convert convert);
+
+    std::vector<platform::Ref<Peg>> hitPegs;  // lit by the current shot, in order
 };
 
 }  // namespace hexpeg

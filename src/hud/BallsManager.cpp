@@ -6,6 +6,10 @@ namespace hexpeg {
 
 using namespace platform;
 
+void BallsManager::RemoveBall() {
+    --currentBallAmount;
+}
+
 Routine BallsManager::CountRemainingBallsRoutine() {
     co_await WaitForSeconds{2.0f};
     // The icons shrinking away and the bubble sound come with the ball display (later).

@@ -3,6 +3,7 @@
 #include "board/HexManager.h"
 #include "board/Peg.h"
 #include "board/PegManager.h"
+#include "board/PegPoints.h"
 #include "hud/BallsManager.h"
 #include "hud/ResultsManager.h"
 #include "hud/ScoreManager.h"
@@ -193,6 +194,28 @@ void GameManager::ApplyColorScheme() {
     }
     if (HexManager* hexes = Resolve(hexManager)) hexes->hexColor = scheme.hexColor;
 }
+
+// Stand-ins (see the header).
+void GameManager::AwardPowerUp(Vec3) {}
+void GameManager::IncreasePegCombo(Vec3) {}
+
+void GameManager::AddPegPoints(PegPoints& label) {
+    pegPointsOnScreen.emplace_back(label);
+}
+
+void GameManager::ResetPegCombo() {
+    pegCombo = 1;
+}
+
+void GameManager::ResetPegMultiplier() {
+    pegMultiplier = 1;
+}
+
+void GameManager::ResetConsecutiveBarrelShots() {
+    consecutiveBarrelShots = 0;
+}
+
+void GameManager::AwardLongShot(Vec3) {}
 
 void GameManager::Update() {
     if (!Input::GetKeyDown(Key::C)) return;

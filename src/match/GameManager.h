@@ -103,6 +103,23 @@ public:
     /// Paints the scene in a colour scheme drawn at random from the library.
     void ApplyColorScheme();
 
+    // Stand-ins until the combo and bonus awards are written: the pegs already call them.
+    // Virtual so tests can listen for them.
+    /// Power-up feedback at a lit star peg. Stand-in: shows and plays nothing yet.
+    virtual void AwardPowerUp(platform::Vec3 position);
+    /// A counted peg's points label, score and combo step. Stand-in: awards nothing yet.
+    virtual void IncreasePegCombo(platform::Vec3 position);
+    /// Keeps a points label in pegPointsOnScreen.
+    void AddPegPoints(PegPoints& label);
+    /// pegCombo = 1, at every launch.
+    void ResetPegCombo();
+    /// pegMultiplier = 1, at every launch.
+    void ResetPegMultiplier();
+    /// consecutiveBarrelShots = 0: a ball lost in the water ends the barrel streak.
+    void ResetConsecutiveBarrelShots();
+    /// The long-shot bonus at the ball. Stand-in: awards nothing yet.
+    virtual void AwardLongShot(platform::Vec3 spawnPos);
+
     /// The key C: a new colour scheme and a new hex grid.
     void Update() override;
 

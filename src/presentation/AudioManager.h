@@ -14,6 +14,27 @@ public:
 
     /// pegCombo = 0 and the pegs source back to pitch 1.
     void ResetPegCombo();
+
+    // Stand-ins: the peg sounds come with the sound effects; until then these play nothing.
+    // Virtual so tests can listen for them.
+    /// A metal (or wood) peg hit at the ball's speed, units/s.
+    virtual void PlayMetalHit(float ballVelocity);
+    /// A touch on a peg that is already lit.
+    virtual void PlayLitPegHit();
+    /// A bubble peg lighting, or popping in.
+    virtual void PlayBubbleHit();
+    /// An octo peg bursting.
+    virtual void PlaySquish();
+    /// A hex lighting, or a peg leaving, at a strength.
+    virtual void PlayHexLit(float strength);
+
+    // Stand-ins for the shot's sounds, for the same reason: these play nothing yet.
+    /// The cannon firing.
+    virtual void PlayCannonShoot();
+    /// The ball striking the barrel's rim at its speed, units/s.
+    virtual void PlayBarrelHit(float ballVelocity);
+    /// The ball falling into the water.
+    virtual void PlaySplash();
 };
 
 }  // namespace hexpeg

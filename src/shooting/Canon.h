@@ -1,35 +1,92 @@
-// Canon: the cannon at the top of the board. For now what the match controller and the touch
-// area call on it, and its power-up turns.
+// Canon: the cannon at the top of the board. Aims within its swing, fires the match ball,
+// eats the aim line away behind the ball and keeps the power-up turns.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Entity.h"
+#include "platform/core/Math.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Transform.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/time/Routine.h"
 
 namespace hexpeg {
 
-/// The virtual members let tests stand in for aiming, firing and the prediction.
+class Ball;
+class PegManager;
+
+/// Scene-unique. The virtual members let tests stand in for aiming, firing and the prediction.
+/// Aim and fire act only while the match state is AbleToShoot.
 class Canon : public platform::Singleton<Canon> {
 public:
-    platform::Ref<platform::Transform> ghostBallTrans;   // scene; the ghost ball's marker
-    platform::Ref<platform::LineRenderer> lineRenderer;  // scene; the aim line
-    int powerUpTurns = 0;                                // shots left that get the power-up preview
-    platform::RoutineHandle waitToHideRoutine;           // the line retraction of the last shot
+    platform::Ref<platform::Transform> trans;  // scene; z rotation is the aim, 0 = straight down
+    platform::Ref<platform::Transform> shootTrans;           // scene; muzzle, where the ball starts
+    platform::Ref<platform::Transform> ghostBallTrans;       // scene; the ghost ball's marker
+    platform::Ref<platform::SpriteRenderer> spriteRenderer;  // scene; the cannon's sprite
+    platform::Ref<platform::LineRenderer> lineRenderer;      // scene; the aim line
+    platform::Ref<Ball> ball;                                // scene; the match ball
+    platform::Ref<PegManager> pegManager;                    // scene; read by the prediction
+    platform::PrefabRef explosionTemplate;                   // scene; muzzle flash, lives 1 s
+    float shootForce = 0.0f;                // scene; force given to the ball, newtons
+    float dragSensitivity = 1.0f;           // scene; degrees per unit of aim input
+    float lineProjectionLenght = 0.0f;      // scene; not used
+    int maxAngle = 90;                      // scene; total swing in degrees, half to each side
+    int powerUpTurns = 0;                   // shots left that get the power-up preview
+    platform::Color originalLineColor;      // scene; aim line without power-up
+    platform::Color specialStartLineColor;  // scene; aim line start with power-up
+    platform::Color specialEndLineColor;    // scene; aim line end with power-up
+    uint32_t lineProjectionLayer = 0;       // scene; not used
+    platform::PrefabRef dummyBallTemplate;  // scene; prediction copies
+    platform::PrefabRef dummyPegTemplate;
+    platform::PrefabRef dummyBrickTemplate;
+    platform::PrefabRef dummyBrickCurvedMediumTemplate;
+    platform::PrefabRef dummyBrickCurvedSoftTemplate;
+    platform::PrefabRef dummyBrickCurvedHardTemplate;
+    std::vector<platform::Ref<platform::Entity>> walls;  // scene; copied into the prediction
+    int maxIterations = 50;
+    int maxCollisions = 1;  // peg contacts the prediction looks ahead: 1, or 2 with a power-up
+    int maxStraightIterations = 15;
+    bool updatePrediction = true;       // recompute the prediction at the next fixed step
+    bool ballTouchedGhostBall = false;  // set by the ball; consumed by the line retraction
+    // The prediction's own scene, worlds, dummy ball and copies join here with the prediction.
+    int currentMaxIterations = 50;              // maxIterations, or × (maxCollisions + 1) above 1
+    platform::RoutineHandle waitToHideRoutine;  // the line retraction of the last shot
 
-    /// Turns the cannon by the aim input (the finger's horizontal pixels / 10).
+    /// Turns the cannon by the aim input (the finger's horizontal pixels / 10), clamped to
+    /// maxAngle / 2 (whole degrees) either side of straight down. Positive turns the muzzle right.
     virtual void UpdateCanonAim(float deltaPosX);
-    /// Fires the ball along the barrel.
+    /// Fires the ball along the barrel and starts the shot.
     virtual void ShootCanon();
-    /// One power-up turn used; never below 0.
+    /// Eats the aim line away from the cannon end behind the ball; hides it at the ghost ball.
+    platform::Routine WaitToHideLineRenderer();
+    /// One more power-up turn; `turns` is ignored.
+    void AddPowerUpTurns(int turns);
+    /// One power-up turn used; the normal sprite returns when none is left. Never below 0.
     void RemovePowerUpTurns();
     /// The aim line's power-up colours.
     virtual void ChangeLineColor();
-    /// The aim line's plain colour.
+    /// The aim line's plain colour, fading out toward its far end.
     virtual void RevertLineColor();
+    /// One more peg contact ahead, at most 2.
+    void IncreaseMaxCollisions();
+    /// One peg contact fewer, at least 1.
+    void DecreaseMaxCollisions();
+    /// Builds the prediction's scene once the board is complete.
+    void SetupPredition();
     /// Recomputes the aim line and the ghost ball.
     virtual void UpdatePrediction();
+
+private:
+    platform::Transform& AimTransform() const;
+    Ball* TheBall() const;
+    void SetCanonSprite(bool special);
+    // Aim line points: maxIterations, or more while looking two contacts ahead.
+    void ApplyMaxCollisions();
 };
 
 }  // namespace hexpeg

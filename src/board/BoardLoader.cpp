@@ -1,0 +1,350 @@
+#include "board/BoardLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "board/LevelPattern.h"
+#include "board/Peg.h"
+#include "content/GameArt.h"
+#include "content/art/PegShapes.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+
+namespace hexpeg {
+
+using namespace platform;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kPegSortingOrder = 10;  // figures on pegs draw above at 11
+
+struct ShapeName {
+    const char* name;  // in the files
+    const char* art;   // generated-art suffix
+    PegShape shape;
+};
+constexpr ShapeName kShapes[] = {
+    {"Round", "round", PegShape::Round},
+    {"Brick", "brick", PegShape::Brick},
+    {"CurvedBrickMedium", "curve_medium", PegShape::CurvedBrickMedium},
+    {"CurvedBrickSoft", "curve_soft", PegShape::CurvedBrickSoft},
+    {"CurvedBrickHard", "curve_hard", PegShape::CurvedBrickHard},
+};
+
+const char* ArtSuffix(PegShape shape) {
+    for (const ShapeName& s : kShapes)
+        if (s.shape == shape) return s.art;
+    return "round";
+}
+
+std::string Fail(const std::string& file, const std::string& field, const std::string& why) {
+    return file + ": " + field + ": " + why;
+}
+
+bool ReadNumber(const json& peg, const char* key, const std::string& file, const std::string& at,
+                float& out, std::string& error) {
+    const auto it = peg.find(key);
+    const std::string field = at + "." + key;
+    if (it == peg.end()) {
+        error = Fail(file, field, "missing");
+        return false;
+    }
+    if (!it->is_number()) {
+        error = Fail(file, field, "not a number");
+        return false;
+    }
+    const double v = it->get<double>();
+    if (!std::isfinite(v)) {
+        error = Fail(file, field, "not a finite number");
+        return false;
+    }
+    // Far off the board: a typo, and a float would lose it anyway.
+    if (std::fabs(v) > 1000.0) {
+        error = Fail(file, field, "out of range (beyond ±1000)");
+        return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool ReadName(const json& peg, const char* key, const std::string& file, const std::string& at,
+              std::string& out, std::string& error) {
+    const auto it = peg.find(key);
+    const std::string field = at + "." + key;
+    if (it == peg.end()) {
+        error = Fail(file, field, "missing");
+        return false;
+    }
+    if (!it->is_string()) {
+        error = Fail(file, field, "not a string");
+        return false;
+    }
+    out = it->get<std::string>();
+    return true;
+}
+
+// A board the layout can form, as indices into the section list.
+struct Board {
+    int a, b, c;  // -1 for an empty slot
+};
+
+}  // namespace
+
+int BoardSection::BubblePegs() const {
+    return static_cast<int>(std::count_if(pegs.begin(), pegs.end(), [](const BoardPegData& p) {
+        return p.material == PegMaterial::Bubble;
+    }));
+}
+
+std::string BoardLoader::DefaultDirectory() {
+    return std::string(HEXPEG_CONTENT_DIR) + "/boards";
+}
+
+bool BoardLoader::ParseSection(const json& j, const std::string& file, BoardSection& out,
+                               std::string& error) {
+    if (!j.is_object()) {
+        error = Fail(file, "(top level)", "not an object");
+        return false;
+    }
+    const auto size = j.find("patternSize");
+    if (size == j.end()) {
+        error = Fail(file, "patternSize", "missing");
+        return false;
+    }
+    if (!size->is_number_integer() || size->get<long long>() < 1 || size->get<long long>() > 3) {
+        error = Fail(file, "patternSize", "must be 1, 2 or 3");
+        return false;
+    }
+    out.patternSize = size->get<int>();
+
+    const auto pegs = j.find("pegs");
+    if (pegs == j.end()) {
+        error = Fail(file, "pegs", "missing");
+        return false;
+    }
+    if (!pegs->is_array()) {
+        error = Fail(file, "pegs", "not an array");
+        return false;
+    }
+    out.pegs.clear();
+    for (std::size_t i = 0; i < pegs->size(); ++i) {
+        const json& p = (*pegs)[i];
+        const std::string at = "pegs[" + std::to_string(i) + "]";
+        if (!p.is_object()) {
+            error = Fail(file, at, "not an object");
+            return false;
+        }
+        BoardPegData peg;
+        std::string shape;
+        if (!ReadName(p, "shape", file, at, shape, error)) return false;
+        const auto known = std::find_if(std::begin(kShapes), std::end(kShapes),
+                                        [&](const ShapeName& s) { return shape == s.name; });
+        if (known == std::end(kShapes)) {
+            error = Fail(file, at + ".shape", "unknown shape \"" + shape + "\"");
+            return false;
+        }
+        peg.shape = known->shape;
+        std::string material;
+        if (!ReadName(p, "material", file, at, material, error)) return false;
+        if (material == "Bubble") {
+            peg.material = PegMaterial::Bubble;
+        } else if (material == "Metal") {
+            peg.material = PegMaterial::Metal;
+        } else {
+            error = Fail(file, at + ".material", "unknown material \"" + material + "\"");
+            return false;
+        }
+        if (!ReadNumber(p, "x", file, at, peg.x, error) ||
+            !ReadNumber(p, "y", file, at, peg.y, error) ||
+            !ReadNumber(p, "rotation", file, at, peg.rotation, error) ||
+            !ReadNumber(p, "scaleX", file, at, peg.scaleX, error) ||
+            !ReadNumber(p, "scaleY", file, at, peg.scaleY, error))
+            return false;
+        out.pegs.push_back(peg);
+    }
+    return true;
+}
+
+std::string BoardLoader::CheckLimits(const std::vector<BoardSection>& sections,
+                                     BoardCounts counts) {
+    const int n = static_cast<int>(sections.size());
+    if (n == 0) return "board sections: none to draw from";
+    auto size = [&](int i) { return sections[static_cast<std::size_t>(i)].patternSize; };
+    auto name = [&](int i) { return sections[static_cast<std::size_t>(i)].name; };
+
+    std::vector<Board> boards;
+    for (int a = 0; a < n; ++a) {
+        if (size(a) == 3) {
+            boards.push_back({a, -1, -1});
+            continue;
+        }
+        std::vector<int> middles;
+        if (size(a) == 1) {
+            for (int b = 0; b < n; ++b)
+                if (b != a && size(b) <= 2) middles.push_back(b);
+            if (middles.empty())
+                return "board sections: " + name(a) +
+                       " (size 1) on top needs another section of size 1 or 2 below it";
+        } else {
+            middles.push_back(-1);
+        }
+        for (int b : middles) {
+            if (b >= 0 && size(b) == 2) {
+                boards.push_back({a, b, -1});
+                continue;
+            }
+            bool any = false;
+            for (int c = 0; c < n; ++c) {
+                if (c == a || c == b || size(c) > 1) continue;
+                boards.push_back({a, b, c});
+                any = true;
+            }
+            if (!any)
+                return "board sections: " + name(a) + (b >= 0 ? " and " + name(b) : "") +
+                       " on top need another section of size 1 for the bottom";
+        }
+    }
+
+    for (const Board& board : boards) {
+        int bubble = 0;
+        int all = 0;
+        std::string names;
+        for (int i : {board.a, board.b, board.c}) {
+            if (i < 0) continue;
+            bubble += sections[static_cast<std::size_t>(i)].BubblePegs();
+            all += static_cast<int>(sections[static_cast<std::size_t>(i)].pegs.size());
+            names += (names.empty() ? "" : " + ") + name(i);
+        }
+        const int wood = std::max(counts.wood, 0);
+        if (wood > bubble)
+            return "board sections: the board " + names + " has " + std::to_string(bubble) +
+                   " bubble pegs, fewer than the " + std::to_string(wood) + " wood pegs asked";
+        // The layout lowers the special counts to the board's peg count, Metal ones included.
+        int octo = counts.octo;
+        int powerUp = counts.powerUp;
+        if (all < octo + powerUp) {
+            if (powerUp < octo) {
+                octo = all - powerUp;
+            } else {
+                powerUp = all - octo;
+            }
+        }
+        const int special = std::max(octo, 0) + std::max(powerUp, 0);
+        if (special > bubble - wood)
+            return "board sections: the board " + names + " has " + std::to_string(bubble - wood) +
+                   " bubble pegs left after the wood, fewer than the " + std::to_string(special) +
+                   " octo and power-up pegs asked";
+    }
+    return {};
+}
+
+PrefabRef BoardLoader::MakeTemplate(const BoardSection& section, PegSpriteLookup sprites) {
+    if (!sprites) sprites = [](const std::string& art) { return GameArt::Get(art); };
+    nlohmann::json data = {{"patternSize", section.patternSize}};
+    return std::make_shared<Prefab>(
+        section.name,
+        [pegs = section.pegs, size = section.patternSize, sprites](Entity& root) {
+            LevelPattern& pattern = root.AddComponent<LevelPattern>();
+            pattern.patternSize = size;
+            for (std::size_t i = 0; i < pegs.size(); ++i) {
+                const BoardPegData& p = pegs[i];
+                Entity& e = root.scene().CreateEntity("Peg" + std::to_string(i), &root);
+                e.SetTag("Peg");
+                Transform& t = e.transform();
+                t.SetLocalPosition({p.x, p.y, 0.0f});
+                t.SetLocalEulerAngles({0.0f, 0.0f, p.rotation});
+                t.SetLocalScale({p.scaleX, p.scaleY, 1.0f});
+
+                const std::string art = ArtSuffix(p.shape);
+                const bool metal = p.material == PegMaterial::Metal;
+                SpriteRenderer& sprite = e.AddComponent<SpriteRenderer>();
+                sprite.SetSprite(sprites((metal ? "metal_" : "peg_") + art));
+                sprite.sortingOrder = kPegSortingOrder;
+
+                const PegGeometry& g = PegShapes::Get(p.shape);
+                Collider2D* collider = nullptr;
+                if (g.circle) {
+                    CircleCollider2D& circle = e.AddComponent<CircleCollider2D>();
+                    circle.SetRadius(g.radius);
+                    collider = &circle;
+                } else {
+                    PolygonCollider2D& polygon = e.AddComponent<PolygonCollider2D>();
+                    for (std::size_t k = 0; k < g.convexPieces.size(); ++k) {
+                        std::vector<Vec2> path;
+                        for (const ShapePoint& q : g.convexPieces[k])
+                            path.push_back({q.x, q.y});
+                        polygon.SetPath(static_cast<int>(k), std::move(path));
+                    }
+                    collider = &polygon;
+                }
+
+                Peg& peg = e.AddComponent<Peg>();
+                peg.trans = &t;
+                peg.spriteRenderer = &sprite;
+                peg.pegCollider = collider;
+                peg.pegShape = p.shape;
+                peg.pegMaterial = p.material;
+                if (!metal) peg.litSprite = sprites("peg_" + art + "_lit");
+                pattern.pegs.emplace_back(peg);
+            }
+        },
+        std::move(data));
+}
+
+BoardLoadResult BoardLoader::Load(const std::string& directory, BoardCounts counts,
+                                  PegSpriteLookup sprites) {
+    namespace fs = std::filesystem;
+    BoardLoadResult result;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) {
+        result.error = Fail(directory, "(folder)", "cannot be read: " + ec.message());
+        return result;
+    }
+    // File-name order: the seeded draws index into it, so every device must agree.
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& l, const fs::path& r) { return l.filename() < r.filename(); });
+
+    std::vector<BoardSection> sections;
+    for (const fs::path& path : files) {
+        const std::string file = path.string();
+        std::ifstream in(path);
+        if (!in) {
+            result.error = Fail(file, "(file)", "cannot be opened");
+            return result;
+        }
+        json j;
+        try {
+            j = json::parse(in);
+        } catch (const json::parse_error& e) {
+            result.error =
+                Fail(file, "(file)", "not valid JSON near byte " + std::to_string(e.byte));
+            return result;
+        }
+        BoardSection section;
+        section.name = path.stem().string();
+        std::string error;
+        if (!ParseSection(j, file, section, error)) {
+            result.error = error;
+            return result;
+        }
+        sections.push_back(std::move(section));
+    }
+    if (std::string limits = CheckLimits(sections, counts); !limits.empty()) {
+        result.error = directory + ": " + limits;
+        return result;
+    }
+    for (const BoardSection& section : sections)
+        result.templates.push_back(MakeTemplate(section, sprites));
+    result.sections = std::move(sections);
+    return result;
+}
+
+}  // namespace hexpeg

@@ -1,0 +1,82 @@
+// BoardLoader: reads the board sections (content/boards/*.json) into section templates.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "board/PegTypes.h"
+#include "platform/core/Prefab.h"
+#include "platform/render/Sprite.h"
+
+namespace hexpeg {
+
+/// One peg of a section file, placed in the section's local space (see LevelPattern.h).
+struct BoardPegData {
+    PegShape shape = PegShape::Round;
+    PegMaterial material = PegMaterial::Bubble;
+    float x = 0.0f;
+    float y = 0.0f;
+    float rotation = 0.0f;  // degrees about z
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+};
+
+/// One section file: {"patternSize": 1|2|3, "pegs": [{"shape", "material", "x", "y",
+/// "rotation", "scaleX", "scaleY"}, …]}, every field required.
+struct BoardSection {
+    std::string name;  // the file's name without ".json"
+    int patternSize = 1;
+    std::vector<BoardPegData> pegs;
+
+    int BubblePegs() const;
+};
+
+/// The conversion counts the board will ask of the sections (PegManager's scene values).
+struct BoardCounts {
+    int wood = 0;
+    int octo = 0;
+    int powerUp = 0;
+};
+
+/// What a load gives: the templates in file-name order, or one message naming the file and
+/// the field at fault (then nothing else is set).
+struct BoardLoadResult {
+    std::vector<BoardSection> sections;
+    std::vector<platform::PrefabRef> templates;  // for Library::levelPatternsObjects
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+
+/// The sprite of a generated-art name ("peg_round", "metal_brick_lit" does not exist).
+using PegSpriteLookup = std::function<platform::SpritePtr(const std::string& name)>;
+
+class BoardLoader {
+public:
+    /// content/boards of this build.
+    static std::string DefaultDirectory();
+
+    /// Every *.json of `directory` in file-name order, checked one by one, then checked as a
+    /// set against `counts` (a set whose seeded draws could never finish is refused). Sprites
+    /// come from `sprites` (the generated art when empty).
+    static BoardLoadResult Load(const std::string& directory, BoardCounts counts,
+                                PegSpriteLookup sprites = {});
+
+    /// One section from parsed JSON; on failure returns false with "<file>: <field>: <why>".
+    static bool ParseSection(const nlohmann::json& json, const std::string& file, BoardSection& out,
+                             std::string& error);
+
+    /// Empty when every board the layout can draw from `sections` lets every draw finish:
+    /// a second and a third section always exist for the slots left, and every such board
+    /// has the bubble pegs for the wood, octo and power-up counts. Otherwise why not.
+    static std::string CheckLimits(const std::vector<BoardSection>& sections, BoardCounts counts);
+
+    /// A section template: a LevelPattern root (patternSize also as the template's data) with
+    /// one peg entity per entry, in the file's order.
+    static platform::PrefabRef MakeTemplate(const BoardSection& section, PegSpriteLookup sprites);
+};
+
+}  // namespace hexpeg

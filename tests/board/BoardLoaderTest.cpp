@@ -1,0 +1,225 @@
+// Board section files: the shipped set, bad files, and section sets whose draws could hang.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "board/BoardFixture.h"
+#include "content/art/PegShapes.h"
+
+namespace hexpeg {
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+using test::Section;
+
+// The match scene's conversion counts are checked against the shipped set with these.
+constexpr BoardCounts kMatchCounts{6, 3, 2};
+
+TEST(BoardLoader, TheShippedSectionsLoadInFileOrderAndFitTheirSlots) {
+    const BoardLoadResult r =
+        BoardLoader::Load(BoardLoader::DefaultDirectory(), kMatchCounts, test::NamedSprite);
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_GE(r.sections.size(), 14u);
+    int bySize[4] = {};
+    for (std::size_t i = 0; i < r.sections.size(); ++i) {
+        const BoardSection& s = r.sections[i];
+        SCOPED_TRACE(s.name);
+        if (i > 0) {
+            EXPECT_LT(r.sections[i - 1].name, s.name);
+        }
+        ++bySize[s.patternSize];
+        const double perSlot = static_cast<double>(s.pegs.size()) / s.patternSize;
+        EXPECT_GE(perSlot, 15.0);
+        EXPECT_LE(perSlot, 30.0);
+        for (const BoardPegData& p : s.pegs) {
+            EXPECT_LE(std::abs(p.x), kBoardWidth / 2.0f);
+            EXPECT_LE(p.y, 0.0f);
+            EXPECT_GE(p.y, -kBoardSlotHeight * static_cast<float>(s.patternSize));
+        }
+        EXPECT_EQ(r.templates[i]->data().at("patternSize"), s.patternSize);
+    }
+    EXPECT_GE(bySize[1], 6);
+    EXPECT_GE(bySize[2], 5);
+    EXPECT_GE(bySize[3], 3);
+}
+
+TEST(BoardLoader, EveryShippedBoardLaysOutInsideTheField) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        test::BoardScene s(seed);
+        const BoardLoadResult r =
+            BoardLoader::Load(BoardLoader::DefaultDirectory(), kMatchCounts, test::NamedSprite);
+        ASSERT_TRUE(r.ok()) << r.error;
+        PegManager& board = s.Board(r.sections, kMatchCounts);
+        board.SetupPegs();
+        ASSERT_FALSE(board.pegs.empty());
+        for (const Ref<Peg>& p : board.pegs) {
+            const Vec3 at = p->transform().position();
+            EXPECT_LE(std::abs(at.x), kBoardWidth / 2.0f);
+            EXPECT_LE(at.y, kTopContainerY);
+            EXPECT_GE(at.y, kBottomContainerY - kBoardSlotHeight);
+        }
+        int octo = 0, powerUp = 0;
+        for (const Ref<Peg>& p : board.pegs) {
+            octo += p->octo;
+            powerUp += p->powerUp;
+        }
+        EXPECT_EQ(octo, kMatchCounts.octo);
+        EXPECT_EQ(powerUp, kMatchCounts.powerUp);
+    }
+}
+
+TEST(BoardLoader, ATemplateBuildsItsPegsWithTheirShapesColliders) {
+    test::BoardScene s;
+    BoardSection section = Section("mixed", 1, 0);
+    for (PegShape shape : {PegShape::Round, PegShape::CurvedBrickHard}) {
+        BoardPegData p;
+        p.shape = shape;
+        p.x = shape == PegShape::Round ? -1.0f : 1.0f;
+        p.rotation = 30.0f;
+        section.pegs.push_back(p);
+    }
+    Entity& root = Instantiate(BoardLoader::MakeTemplate(section, test::NamedSprite),
+                               &s.scene.CreateEntity("Holder").transform());
+    const LevelPattern& pattern = *root.GetComponent<LevelPattern>();
+    ASSERT_EQ(pattern.pegs.size(), 2u);
+    const Peg& round = *pattern.pegs[0];
+    const Peg& curve = *pattern.pegs[1];
+    EXPECT_EQ(round.entity().tag(), "Peg");
+    EXPECT_NE(dynamic_cast<CircleCollider2D*>(round.pegCollider.get()), nullptr);
+    const auto* polygon = dynamic_cast<PolygonCollider2D*>(curve.pegCollider.get());
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->pathCount(),
+              static_cast<int>(PegShapes::Get(PegShape::CurvedBrickHard).convexPieces.size()));
+    EXPECT_EQ(test::SpriteName(curve.spriteRenderer.get()), "peg_curve_hard");
+    EXPECT_EQ(curve.litSprite->name(), "peg_curve_hard_lit");
+    EXPECT_FLOAT_EQ(curve.transform().localEulerAngles().z, 30.0f);
+}
+
+class BadFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hexpeg-boards-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    }
+    fs::path dir;
+};
+
+const char* kGoodPeg =
+    R"({"shape": "Round", "material": "Bubble", "x": 0, "y": -1, "rotation": 0,
+        "scaleX": 1, "scaleY": 1})";
+
+TEST_F(BadFiles, ABadFileStopsTheLoadWithOneMessageNamingTheFileAndTheField) {
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"patternSize": 1, "pegs": [PEG, {"shape": "Hexagon", "material": "Bubble",
+            "x": 0, "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1}]})",
+         "pegs[1].shape"},
+        {R"({"patternSize": 4, "pegs": [PEG]})", "patternSize"},
+        {R"({"patternSize": 1.5, "pegs": [PEG]})", "patternSize"},
+        {R"({"pegs": [PEG]})", "patternSize"},
+        {R"({"patternSize": 1, "pegs": [{"shape": "Brick", "material": "Bubble", "x": 0,
+            "rotation": 0, "scaleX": 1, "scaleY": 1}]})",
+         "pegs[0].y"},
+        {R"({"patternSize": 1, "pegs": [{"shape": "Brick", "material": "Bubble", "x": 1e300,
+            "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1}]})",
+         "pegs[0].x"},
+        {R"({"patternSize": 1, "pegs": [PEG, {"shape": "Brick", "material": "Gold", "x": 0,
+            "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1}]})",
+         "pegs[1].material"},
+        {R"({"patternSize": 1, "pegs": [{"shape": "Brick", "material": "Bubble", "x": 0,
+            "y": 0, "rotation": "left", "scaleX": 1, "scaleY": 1}]})",
+         "pegs[0].rotation"},
+        {R"({"patternSize": 1, "pegs": )", "(file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* good : {"01-a.json", "02-b.json", "03-c.json"})
+            Write(good, std::string(R"({"patternSize": 1, "pegs": [)") + kGoodPeg + "]}");
+        std::string text = c.text;
+        if (const auto at = text.find("PEG"); at != std::string::npos)
+            text.replace(at, 3, kGoodPeg);
+        Write("02-bad.json", text);
+
+        const BoardLoadResult r = BoardLoader::Load(dir.string(), {}, test::NamedSprite);
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.error.find("02-bad.json"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(std::string(": ") + c.field + ":"), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+        EXPECT_TRUE(r.templates.empty());
+    }
+}
+
+TEST(BoardLoader, ANonFiniteNumberIsRefusedByName) {
+    nlohmann::json j =
+        nlohmann::json::parse(std::string(R"({"patternSize": 1, "pegs": [)") + kGoodPeg + "]}");
+    j["pegs"][0]["scaleY"] = std::numeric_limits<double>::infinity();
+    BoardSection out;
+    std::string error;
+    EXPECT_FALSE(BoardLoader::ParseSection(j, "03-x.json", out, error));
+    EXPECT_EQ(error, "03-x.json: pegs[0].scaleY: not a finite number");
+}
+
+TEST(BoardLimits, ASetWhoseDrawsCouldNeverFinishIsRefused) {
+    struct Case {
+        const char* what;
+        std::vector<BoardSection> sections;
+        BoardCounts counts;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"three size-1 sections",
+         {Section("a", 1, 5), Section("b", 1, 5), Section("c", 1, 5)},
+         {},
+         true},
+        {"only size 3", {Section("a", 3, 5)}, {}, true},
+        {"no sections", {}, {}, false},
+        {"size-1 top without a second", {Section("a", 1, 5), Section("b", 3, 5)}, {}, false},
+        {"size-2 top without a size-1", {Section("a", 2, 5), Section("b", 2, 5)}, {}, false},
+        {"1 + 1 without a third", {Section("a", 1, 5), Section("b", 1, 5)}, {}, false},
+        {"1 + 2 needs no third", {Section("a", 1, 5), Section("b", 2, 5)}, {}, true},
+        {"wood over the smallest board's bubbles",
+         {Section("a", 3, 4, 6), Section("b", 3, 9)},
+         {5, 0, 0},
+         false},
+        {"wood fits every board", {Section("a", 3, 4, 6), Section("b", 3, 9)}, {4, 0, 0}, true},
+        {"specials over what the wood leaves", {Section("a", 3, 6, 2)}, {3, 2, 2}, false},
+        {"specials lowered to the peg count still overflow",
+         {Section("a", 3, 5, 3)},
+         {0, 8, 7},
+         false},
+        {"specials fit", {Section("a", 3, 6, 2)}, {2, 2, 2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string why = BoardLoader::CheckLimits(c.sections, c.counts);
+        EXPECT_EQ(why.empty(), c.ok) << why;
+    }
+}
+
+TEST_F(BadFiles, AShippableLookingSetThatCouldHangIsRefusedAtLoad) {
+    const std::string one = std::string(R"({"patternSize": 1, "pegs": [)") + kGoodPeg + "]}";
+    Write("01-a.json", one);
+    Write("02-b.json", one);
+    const BoardLoadResult r = BoardLoader::Load(dir.string(), {}, test::NamedSprite);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("size 1 for the bottom"), std::string::npos) << r.error;
+}
+
+}  // namespace
+}  // namespace hexpeg
