@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "content/Scenes.h"
 #include "platform/app/Application.h"
@@ -34,8 +35,8 @@ int main(int argc, char** argv) {
     options.settingsPath = cl->settingsPath;
     options.screenshotDir = cl->screenshotDir;
     options.screenshotEvery = cl->screenshotEvery;
-    // Until the match exists, a headless run plays a few seconds of game time and stops.
-    options.maxFrames = cl->frames ? cl->frames : (cl->headless ? 300 : 0);
+    // A plain headless run plays a few seconds of game time and stops; autoplay plays on.
+    options.maxFrames = cl->frames ? cl->frames : (cl->headless && !cl->autoplay ? 300 : 0);
     Application app(options);
     TournamentPlatform::SetRunSeed(cl->seed);
     TournamentPlatform::SetStorePath(cl->dbPath.empty() ? LocalTournamentBackend::DefaultStorePath()
@@ -43,6 +44,11 @@ int main(int argc, char** argv) {
     RegisterScenes();
     const std::string first = cl->scene.empty() ? "Home" : cl->scene;
     if (!SceneManager::LoadScene(first)) return 2;
+    if (cl->autoplay) {
+        // The bot's own generator follows the run's seed; the boards follow the platform's.
+        const uint64_t seed = cl->seed.value_or(1);
+        return RunAutoplay(app, seed, cl->matches);
+    }
     const int code = app.Run();
     if (app.headless())
         std::printf("hexpeg: headless run of %llu frames (%.2f s of game time) finished\n",

@@ -54,6 +54,7 @@ void PegManager::Awake() {
     auto size = [&](int i) { return SizeOf(entries[static_cast<std::size_t>(i)]); };
 
     const int a = Draw(n);
+    drawn.sections[0] = a;
     topPattern = Place(entries[static_cast<std::size_t>(a)], topPatternContainer);
     const int topSize = size(a);
     if (topSize == 3) return;
@@ -61,12 +62,14 @@ void PegManager::Awake() {
     int b = -1;
     if (topSize == 1) {
         b = DrawUntil(n, [&](int i) { return i != a && size(i) <= 2; });
+        drawn.sections[1] = b;
         if (b >= 0) {
             middlePattern = Place(entries[static_cast<std::size_t>(b)], middlePatternContainer);
             if (size(b) == 2) return;
         }
     }
     const int c = DrawUntil(n, [&](int i) { return i != a && i != b && size(i) <= 1; });
+    drawn.sections[2] = c;
     if (c >= 0) bottomPattern = Place(entries[static_cast<std::size_t>(c)], bottomPatternContainer);
 }
 
@@ -93,7 +96,8 @@ void PegManager::SetupPegs() {
 }
 
 template <class Eligible, class Convert>
-void PegManager::ConvertDrawnPegs(int amount, int count, Eligible eligible, Convert convert) {
+void PegManager::ConvertDrawnPegs(int amount, int count, Eligible eligible, Convert convert,
+                                  std::vector<int>& record) {
     count = std::min(count, static_cast<int>(pegs.size()));
     auto ok = [&](int i) {
         Peg* peg = pegs[static_cast<std::size_t>(i)].get();
@@ -103,6 +107,7 @@ void PegManager::ConvertDrawnPegs(int amount, int count, Eligible eligible, Conv
         const int idx = DrawUntil(count, ok);
         if (idx < 0) return;  // nothing left to convert
         convert(*pegs[static_cast<std::size_t>(idx)]);
+        record.push_back(idx);
     }
 }
 
@@ -110,7 +115,7 @@ void PegManager::ChooseWoodPegs() {
     ConvertDrawnPegs(
         numberOfWoodenPegs, static_cast<int>(pegs.size()),
         [](const Peg& p) { return p.pegMaterial != PegMaterial::Metal; },
-        [](Peg& p) { p.TurnIntoWoodPeg(); });
+        [](Peg& p) { p.TurnIntoWoodPeg(); }, drawn.wood);
 }
 
 void PegManager::ChooseSpecialPegs() {
@@ -133,13 +138,15 @@ bool SpecialEligible(const Peg& p) {
 }  // namespace
 
 void PegManager::ChooseOctoPegs() {
-    ConvertDrawnPegs(numberOfOctoPegs, static_cast<int>(pegs.size()), SpecialEligible,
-                     [](Peg& p) { p.TurnIntoOctoPeg(); });
+    ConvertDrawnPegs(
+        numberOfOctoPegs, static_cast<int>(pegs.size()), SpecialEligible,
+        [](Peg& p) { p.TurnIntoOctoPeg(); }, drawn.octo);
 }
 
 void PegManager::ChoosePowerUpPegs() {
-    ConvertDrawnPegs(numberOfPowerUpPegs, static_cast<int>(pegs.size()), SpecialEligible,
-                     [](Peg& p) { p.TurnIntoPowerUpPeg(); });
+    ConvertDrawnPegs(
+        numberOfPowerUpPegs, static_cast<int>(pegs.size()), SpecialEligible,
+        [](Peg& p) { p.TurnIntoPowerUpPeg(); }, drawn.powerUp);
 }
 
 Routine PegManager::SetupPegsRoutine() {

@@ -32,6 +32,15 @@ public:
     int numberOfPowerUpPegs = 0;                // scene; may be lowered by ChooseSpecialPegs
     int numberOfWoodenPegs = 0;                 // scene
 
+    /// What the seeded draws chose, for the match summary and replays: the library indices of
+    /// the top, middle and bottom sections (-1: none) and the converted pegs' indices into
+    /// `pegs`, in conversion order.
+    struct DrawnBoard {
+        int sections[3] = {-1, -1, -1};
+        std::vector<int> wood, octo, powerUp;
+    };
+    DrawnBoard drawn;
+
     /// Draws and instantiates the sections.
     void Awake() override;
     /// Collects the sections' pegs and hides them (scale 0).
@@ -62,7 +71,8 @@ public:
 private:
     // Converts `amount` pegs drawn from the first `count` of `pegs` that `eligible` accepts.
     template <class Eligible, class Convert>
-    void ConvertDrawnPegs(int amount, int count, Eligible eligible, Convert convert);
+    void ConvertDrawnPegs(int amount, int count, Eligible eligible, Convert convert,
+                          std::vector<int>& record);
 
     std::vector<platform::Ref<Peg>> hitPegs;  // lit by the current shot, in order
 };

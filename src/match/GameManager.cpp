@@ -217,6 +217,24 @@ void GameManager::ResetConsecutiveBarrelShots() {
 
 void GameManager::AwardLongShot(Vec3) {}
 
+void GameManager::Start() {
+    PegManager* pegs = Resolve(pegManager);
+    if (!startsMatch || !pegs || !pegs->topPattern) return;  // no board drawn: nothing to start
+    if (Ball* ball = Ball::Instance()) {
+        const Vec3 p = ball->transform().localPosition();
+        ballInitialPosition = {p.x, p.y};
+    }
+    currentGameState = GameState::BallInMovement;
+    if (BallsManager* balls = Resolve(ballsManager)) balls->currentBallAmount = ballAmount;
+    Ref<GameManager> self(this);
+    pegs->FinishSetup = [self] {
+        if (!self) return;
+        if (Canon* c = Resolve(self->canon)) c->AddPowerUpTurns(1);  // the first shot's preview
+        self->SetGameState(GameState::AbleToShoot);
+    };
+    pegs->SetupPegs();
+}
+
 void GameManager::Update() {
     if (!Input::GetKeyDown(Key::C)) return;
     ApplyColorScheme();

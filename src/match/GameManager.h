@@ -121,6 +121,11 @@ public:
     virtual void AwardLongShot(platform::Vec3 spawnPos);
 
     /// The key C: a new colour scheme and a new hex grid.
+    /// Until the match's full start sequence lands: sets the ball's start, the supply, the
+    /// board's pop-in, then the first power-up turn and AbleToShoot. Only on a drawn board, and
+    /// only where the scene asks for it (`startsMatch`: the match scene does, test scenes not).
+    void Start() override;
+    bool startsMatch = false;
     void Update() override;
 
 private:

@@ -1,0 +1,111 @@
+#include "app/AutoplayBot.h"
+
+#include <algorithm>
+
+#include "match/GameManager.h"
+#include "platform/app/System.h"
+#include "platform/core/SceneManager.h"
+#include "platform/tournament/LobbyView.h"
+#include "platform/tournament/TournamentPlatform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+namespace hexpeg {
+
+using namespace platform;
+
+namespace {
+constexpr uint64_t kBotStream = 0x5EED'B07ull;  // its own stream: never the board's draws
+constexpr uint64_t kTapFrames = 3;
+constexpr uint64_t kDragFrames = 12;
+
+// The centre of a button on screen, if it is up and can be pressed.
+std::optional<Vec2> CentreOf(const Button* button) {
+    if (!button || !button->IsInteractable()) return std::nullopt;
+    const RectTransform* rt = button->entity().GetComponent<RectTransform>();
+    if (!rt) return std::nullopt;
+    const Rect r = rt->rect();
+    return rt->LocalToScreen().Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+}
+
+const Button* HomePlayButton() {
+    Scene* scene = SceneManager::GetActiveScene();
+    if (!scene || scene->name() != "Home") return nullptr;
+    Entity* play = scene->FindEntity("PlayButton");
+    return play && play->activeInHierarchy() ? play->GetComponent<Button>() : nullptr;
+}
+}  // namespace
+
+AutoplayBot::AutoplayBot(uint64_t seed) : random_(seed, kBotStream) {}
+
+void AutoplayBot::Press(uint64_t frame, Vec2 at, Gesture kind, Vec2 dragTo) {
+    gesture_ = kind;
+    gestureStart_ = frame;
+    from_ = at;
+    to_ = dragTo;
+}
+
+void AutoplayBot::Poll(uint64_t frame, std::vector<RawPointer>& pointers, std::vector<Key>&) {
+    // A gesture in progress: hold, move or lift the finger.
+    if (gesture_ != Gesture::None) {
+        const uint64_t age = frame - gestureStart_;
+        if (gesture_ == Gesture::Tap) {
+            pointers.push_back({0, age < kTapFrames, from_, false});
+        } else {
+            const float t = std::min(1.0f, static_cast<float>(age) / kDragFrames);
+            pointers.push_back({0, age <= kDragFrames, Vec2::Lerp(from_, to_, t), false});
+        }
+        const uint64_t length = gesture_ == Gesture::Tap ? kTapFrames : kDragFrames + 1;
+        if (age >= length) {
+            gesture_ = Gesture::None;
+            idleUntil_ = frame + 6;  // let the screen react before the next touch
+        }
+        return;
+    }
+    if (frame < idleUntil_) return;
+
+    switch (TournamentPlatform::screen()) {
+        case TournamentPlatform::Screen::Closed:
+            if (auto at = CentreOf(HomePlayButton())) Press(frame, *at, Gesture::Tap);
+            return;
+        case TournamentPlatform::Screen::Lobby:
+            if (auto at = CentreOf(LobbyView::Ensure().playButton()))
+                Press(frame, *at, Gesture::Tap);
+            return;
+        case TournamentPlatform::Screen::Results:
+            if (auto at = CentreOf(LobbyView::Ensure().continueButton()))
+                Press(frame, *at, Gesture::Tap);
+            return;
+        case TournamentPlatform::Screen::Match:
+            AimAndShoot(frame);
+            return;
+    }
+}
+
+bool AutoplayBot::AimAndShoot(uint64_t frame) {
+    const GameManager* game = GameManager::Instance();
+    if (!game || game->currentGameState != GameState::AbleToShoot) {
+        aimed_ = false;
+        return false;
+    }
+    const Vec2 screen = System::ScreenSize();
+    const Vec2 middle{screen.x * 0.5f, screen.y * 0.45f};
+    if (!aimed_) {
+        // A sideways drag across the field; its length picks the angle.
+        // Every frame of it must move at least 30 px² or the release would count as a tap.
+        const float reach = screen.x * 0.4f;
+        const float least = 8.0f * kDragFrames;
+        const float length = least + static_cast<float>(random_.Bounded(
+                                         static_cast<uint32_t>(std::max(1.0f, reach - least))));
+        const float dx = random_.Bounded(2) ? length : -length;
+        Press(frame, middle, Gesture::Drag, {middle.x + dx, middle.y});
+        aimed_ = true;
+        return true;
+    }
+    Press(frame, middle, Gesture::Tap);
+    aimed_ = false;
+    ++shots_;
+    return true;
+}
+
+}  // namespace hexpeg

@@ -1,0 +1,43 @@
+// AutoplayBot: plays through the real flow with real touches: Home, the lobby, the match.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "platform/input/InputDriver.h"
+#include "platform/tournament/Pcg32.h"
+
+namespace hexpeg {
+
+/// An input driver: each frame it looks at what is on screen and touches it as a player
+/// would. It aims with a drag and fires with a tap, choosing its angles from its own
+/// generator (seeded from the run's seed, never the platform's board source).
+class AutoplayBot final : public platform::InputDriver {
+public:
+    explicit AutoplayBot(uint64_t seed);
+
+    void Poll(uint64_t frame, std::vector<platform::RawPointer>& pointers,
+              std::vector<platform::Key>& keys) override;
+
+    /// Shots fired in the current match.
+    int shots() const { return shots_; }
+    /// Called when a match has been played out (by the caller's rule); resets the shot count.
+    void BeginNextMatch() { shots_ = 0; }
+
+private:
+    enum class Gesture { None, Tap, Drag };
+    // Starts pressing a screen point (pixels, origin bottom left).
+    void Press(uint64_t frame, platform::Vec2 at, Gesture kind, platform::Vec2 dragTo = {});
+    bool AimAndShoot(uint64_t frame);
+
+    platform::Pcg32 random_;
+    Gesture gesture_ = Gesture::None;
+    uint64_t gestureStart_ = 0;
+    platform::Vec2 from_, to_;
+    uint64_t idleUntil_ = 0;
+    bool aimed_ = false;
+    int shots_ = 0;
+};
+
+}  // namespace hexpeg
