@@ -27,8 +27,8 @@ test-asan: asan
 
 play: build
 ifeq ($(HAS_DISPLAY),)
-	@echo "No display (DISPLAY and WAYLAND_DISPLAY unset): running the headless loop for 5 s of game time."
-	@build/release/hexpeg --headless --frames 300
+	@echo "No display (DISPLAY and WAYLAND_DISPLAY unset): playing one headless autoplay match."
+	@build/release/hexpeg --headless --autoplay --seed 1
 else
 	@build/release/hexpeg
 endif
