@@ -1,17 +1,50 @@
-// HexManager: the field of hex tiles. For now the tint and the entry point of the grid.
+// HexManager: the field of hex tiles: builds the grid and keeps the lit tiles by level.
 #pragma once
 
+#include <array>
+#include <vector>
+
+#include "match/Callback.h"
 #include "platform/core/Math.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
+#include "platform/time/Routine.h"
 
 namespace hexpeg {
 
+class Hex;
+
 class HexManager : public platform::Singleton<HexManager> {
 public:
-    platform::Color hexColor = platform::Color::White();  // the colour scheme's, else the scene's
+    using HexList = std::vector<platform::Ref<Hex>>;
 
-    /// Generates the grid in hexColor. Virtual so tests can stand in for it.
+    Callback FinishSetup;                                 // set by the caller before SetupHexes
+    platform::PrefabRef hexTemplate;                      // scene; one tile with a Hex
+    float hexSize = 1.0f;                                 // scene; scale and grid unit
+    int hexesWidth = 0;                                   // scene; columns
+    int hexesHeight = 0;                                  // scene; rows
+    float xOffset = 0.0f;                                 // scene
+    float yOffset = 0.0f;                                 // scene
+    int gradientLength = 1;                               // scene; rows of fade, top and bottom
+    platform::Color hexColor = platform::Color::White();  // the colour scheme's, else the scene's
+    std::array<HexList, 5> litHexes;                      // entry k: the tiles now at level k + 1
+
+    /// Starts the grid in hexColor and new empty lit lists. Virtual so tests can stand in.
     virtual void SetupHexes();
+    /// One column per frame, then the Hex score's first value and FinishSetup.
+    platform::Routine GenerateHexesRoutine();
+    /// Moves the tile into the list of level hexPoints (1 to 5).
+    void AddHexToLitList(int hexPoints, Hex& hexToAdd);
+    /// Empties the five lists.
+    void ResetLitHexes();
+
+private:
+    platform::WaitForEndOfFrame endOfFrame;  // reused every column
 };
+
+/// The match's field: a grid about the board's size (6.75 wide, rows from y 3.75 to −5.25)
+/// of MakeHexTemplate tiles, fading over 3 rows.
+void ApplyHexFieldSceneValues(HexManager& manager);
 
 }  // namespace hexpeg

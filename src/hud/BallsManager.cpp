@@ -10,6 +10,10 @@ void BallsManager::RemoveBall() {
     --currentBallAmount;
 }
 
+void BallsManager::AddBall() {
+    ++currentBallAmount;
+}
+
 Routine BallsManager::CountRemainingBallsRoutine() {
     co_await WaitForSeconds{2.0f};
     // The icons shrinking away and the bubble sound come with the ball display (later).

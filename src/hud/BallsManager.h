@@ -15,6 +15,8 @@ public:
     /// One ball less, at every shot. Stand-in: only the count; the text and the icons come
     /// with the ball display. Virtual so tests can listen for it.
     virtual void RemoveBall();
+    /// One ball more (a rewarded barrel catch). Stand-in: only the count, as RemoveBall.
+    virtual void AddBall();
 
     /// After 2 s, 500 Bonus points per ball left, 0.3 s apart (scaled time), then invokes
     /// FinishCountingRemaniningBalls. The count itself is not changed. Start it on this component.

@@ -10,6 +10,8 @@ public:
     /// The level-clear banner with the balls the player still holds. Virtual so tests can
     /// stand in for it.
     virtual void SetupLevelClear(int ballsRemaining);
+    /// The extra-ball banner after a rewarded barrel catch. Stand-in: shows nothing yet.
+    virtual void SetupExtraBall();
 };
 
 }  // namespace hexpeg

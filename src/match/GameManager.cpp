@@ -216,6 +216,7 @@ void GameManager::ResetConsecutiveBarrelShots() {
 }
 
 void GameManager::AwardLongShot(Vec3) {}
+void GameManager::AwardVontraCombo(Vec3) {}
 
 void GameManager::Start() {
     PegManager* pegs = Resolve(pegManager);

@@ -119,6 +119,8 @@ public:
     void ResetConsecutiveBarrelShots();
     /// The long-shot bonus at the ball. Stand-in: awards nothing yet.
     virtual void AwardLongShot(platform::Vec3 spawnPos);
+    /// The streak bonus of consecutive barrel catches. Stand-in: awards nothing yet.
+    virtual void AwardVontraCombo(platform::Vec3 position);
 
     /// The key C: a new colour scheme and a new hex grid.
     /// Until the match's full start sequence lands: sets the ball's start, the supply, the
