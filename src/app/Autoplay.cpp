@@ -5,6 +5,7 @@
 #include "app/AutoplayBot.h"
 #include "board/Peg.h"
 #include "board/PegManager.h"
+#include "hud/ScoreManager.h"
 #include "match/GameManager.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
@@ -34,8 +35,13 @@ nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, int shots, uint64_t 
         for (const Ref<Peg>& peg : pegs->pegs)
             if (peg && peg->hit) ++lit;
     }
-    return {{"seed", seed},   {"match", matchId}, {"board", board},
-            {"shots", shots}, {"lit", lit},       {"frames", frames}};
+    nlohmann::json summary = {{"seed", seed},   {"match", matchId}, {"board", board},
+                              {"shots", shots}, {"lit", lit},       {"frames", frames}};
+    if (const ScoreManager* score = ScoreManager::Instance()) {
+        summary["hex"] = score->GetCurrentHexScore();
+        summary["peg"] = score->GetCurrentPegScore();
+    }
+    return summary;
 }
 
 int RunAutoplay(Application& app, uint64_t seed, int matches) {

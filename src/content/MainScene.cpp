@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "board/Barrel.h"
 #include "board/BoardLoader.h"
+#include "board/HexManager.h"
 #include "board/LevelPattern.h"
 #include "board/PegManager.h"
 #include "content/GameArt.h"
@@ -13,6 +15,7 @@
 #include "content/art/PropArt.h"
 #include "hud/BallsManager.h"
 #include "hud/ResultsManager.h"
+#include "hud/ScoreManager.h"
 #include "match/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
@@ -149,12 +152,12 @@ void BuildMain(Scene& scene) {
         r.size = size;
         r.SetColor(colour);
     };
-    tiled(Sprite(scene, "LightPattern", "bg_pattern_light", {0, 0, 5}, -100), {8.0f, 13.0f},
-          Color::FromHex(0x3B4FA8, 0.35f));
-    tiled(Sprite(scene, "Water", "water", {0, kWaterY - 0.75f, 1}, 40), {8.0f, 1.6f},
-          Color::FromHex(0x1E74D6));
-    tiled(Sprite(scene, "WaterLine", "water_line", {0, kWaterY + 0.05f, 0.9f}, 41), {8.0f, 0.25f},
-          Color::FromHex(0xA8ECFF));
+    Entity& lightPattern = Sprite(scene, "LightPattern", "bg_pattern_light", {0, 0, 5}, -100);
+    tiled(lightPattern, {8.0f, 13.0f}, Color::FromHex(0x3B4FA8, 0.35f));
+    Entity& water = Sprite(scene, "Water", "water", {0, kWaterY - 0.75f, 1}, 40);
+    tiled(water, {8.0f, 1.6f}, Color::FromHex(0x1E74D6));
+    Entity& waterLine = Sprite(scene, "WaterLine", "water_line", {0, kWaterY + 0.05f, 0.9f}, 41);
+    tiled(waterLine, {8.0f, 0.25f}, Color::FromHex(0xA8ECFF));
 
     Entity& library = scene.CreateEntity("Library");
     Library& lib = library.AddComponent<Library>();
@@ -181,6 +184,9 @@ void BuildMain(Scene& scene) {
     scene.CreateEntity("InputManager").AddComponent<InputManager>();
     scene.CreateEntity("AudioManager").AddComponent<AudioManager>();
     BallsManager& balls = scene.CreateEntity("BallsManager").AddComponent<BallsManager>();
+    ScoreManager& score = scene.CreateEntity("ScoreManager").AddComponent<ScoreManager>();
+    HexManager& hexes = scene.CreateEntity("HexManager").AddComponent<HexManager>();
+    ApplyHexFieldSceneValues(hexes);
 
     // Walls on three sides; the prediction copies them whole.
     std::vector<Ref<Entity>> walls;
@@ -260,6 +266,8 @@ void BuildMain(Scene& scene) {
     canon.specialEndLineColor = values.Colour("Canon", "specialEndLineColor", Color::White());
     canon.walls = walls;
 
+    BuildBarrel(scene, {0, kBarrelPathY, 0});
+
     Entity& results = scene.CreateEntity("Results");
     results.AddComponent<ResultsManager>();
     results.SetActive(false);  // activating it opens the results
@@ -272,7 +280,12 @@ void BuildMain(Scene& scene) {
     game.canon = Ref<Canon>(canon);
     game.pegManager = Ref<PegManager>(pegs);
     game.ballsManager = Ref<BallsManager>(balls);
+    game.scoreManager = Ref<ScoreManager>(score);
+    game.hexManager = Ref<HexManager>(hexes);
     game.cameraBG = Ref<Camera>(camera);
+    game.lightPatternBG = Ref<SpriteRenderer>(*lightPattern.GetComponent<SpriteRenderer>());
+    game.bottomWaters.emplace_back(*water.GetComponent<SpriteRenderer>());
+    game.bottomWaterLines.emplace_back(*waterLine.GetComponent<SpriteRenderer>());
     game.resultsManager = Ref<ResultsManager>(*results.GetComponent<ResultsManager>());
 
     board.SetActive(true);  // draws the board now that its containers and library are set

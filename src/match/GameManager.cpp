@@ -228,12 +228,23 @@ void GameManager::Start() {
     currentGameState = GameState::BallInMovement;
     if (BallsManager* balls = Resolve(ballsManager)) balls->currentBallAmount = ballAmount;
     Ref<GameManager> self(this);
+    Ref<PegManager> board(pegs);
     pegs->FinishSetup = [self] {
         if (!self) return;
         if (Canon* c = Resolve(self->canon)) c->AddPowerUpTurns(1);  // the first shot's preview
         self->SetGameState(GameState::AbleToShoot);
     };
-    pegs->SetupPegs();
+    ApplyColorScheme();  // before the grid, which takes the scheme's hex colour
+    // The hex field first, then the pegs pop in over it.
+    HexManager* hexes = Resolve(hexManager);
+    if (!hexes) {
+        pegs->SetupPegs();
+        return;
+    }
+    hexes->FinishSetup = [board] {
+        if (board) board->SetupPegs();
+    };
+    hexes->SetupHexes();
 }
 
 void GameManager::Update() {

@@ -135,8 +135,14 @@ void Canon::ApplyMaxCollisions() {
 void Canon::SetupPredition() {}
 
 // Fires the dummy through the prediction scene; comes with the prediction (later), which also
-// steps the match world each fixed step once physics runs by script.
-void Canon::UpdatePrediction() {}
+// steps the match world each fixed step once physics runs by script. Until then no path is
+// known: the line folds into the muzzle instead of showing stale points.
+void Canon::UpdatePrediction() {
+    if (!lineRenderer || !shootTrans) return;
+    const Vec3 muzzle = shootTrans->position();
+    for (int i = 0; i < lineRenderer->positionCount(); ++i)
+        lineRenderer->SetPosition(i, muzzle);
+}
 
 void Canon::SetCanonSprite(bool special) {
     const Library* library = Library::Instance();
