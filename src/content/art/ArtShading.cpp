@@ -43,8 +43,8 @@ ArtColor ArtShading::Glossy(const ArtFragment& f, float depth, const ArtColor& b
     const float bounce = std::max(-n.y, 0.0f) * (1.0f - t);
     c = Lighten(c, base, bounce * 0.35f);
     const ArtVec3 h = Normalized({l.x, l.y, l.z + 1.0f});
-    const float spec = std::pow(std::max(Dot(n, h), 0.0f), shininess) * specular;
-    c = Lighten(c, {1.0f, 1.0f, 1.0f, 1.0f}, spec);
+    const float highlight = std::pow(std::max(Dot(n, h), 0.0f), shininess) * specular;
+    c = Lighten(c, {1.0f, 1.0f, 1.0f, 1.0f}, highlight);
     c.a = base.a;
     return c;
 }
@@ -65,9 +65,9 @@ ArtColor ArtShading::Chrome(const ArtFragment& f, float depth, const ArtColor& t
     env = env * (0.55f + 0.45f * r.z) + 0.2f * (1.0f - r.z) * 0.5f;
     const ArtVec3 l = Light();
     const ArtVec3 h = Normalized({l.x, l.y, l.z + 1.0f});
-    const float spec = std::pow(std::max(Dot(n, h), 0.0f), 80.0f);
+    const float specular = std::pow(std::max(Dot(n, h), 0.0f), 80.0f);
     ArtColor c{tint.r * env, tint.g * env, tint.b * env, tint.a};
-    return Lighten(c, {1.0f, 1.0f, 1.0f, 1.0f}, spec);
+    return Lighten(c, {1.0f, 1.0f, 1.0f, 1.0f}, specular);
 }
 
 void ArtShading::Gloss(ArtCanvas& canvas, const ArtShape& body, float depth, float alpha, float dx,

@@ -257,8 +257,8 @@ ArtSprite PropArt::Barrel(const std::string& name) {
         // Round body lit from the upper left.
         const float lightK = 0.62f + 0.45f * std::max(0.0f, std::cos(a + 0.55f));
         wood = wood.Scaled(lightK);
-        const float spec = std::pow(std::max(0.0f, std::cos(a + 0.6f)), 30.0f) * 0.25f;
-        return ArtShading::Lighten(wood, kWhite, spec);
+        const float specular = std::pow(std::max(0.0f, std::cos(a + 0.6f)), 30.0f) * 0.25f;
+        return ArtShading::Lighten(wood, kWhite, specular);
     });
     // Iron hoops that follow the curve of the body.
     for (float y0 : {0.2f, -0.27f}) {
