@@ -8,6 +8,7 @@
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Box2DTypes.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Collision2D.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -29,18 +30,6 @@ Vec2 FromB2(const b2Vec2& v) {
 // Far beyond any board; keeps Box2D's broad phase away from infinities.
 bool Usable(Vec2 v) {
     return std::fabs(v.x) < 1e6f && std::fabs(v.y) < 1e6f;  // false for NaN too
-}
-
-b2BodyType ToB2(RigidbodyType2D type) {
-    switch (type) {
-        case RigidbodyType2D::Kinematic:
-            return b2_kinematicBody;
-        case RigidbodyType2D::Static:
-            return b2_staticBody;
-        case RigidbodyType2D::Dynamic:
-            break;
-    }
-    return b2_dynamicBody;
 }
 
 b2PolygonShape PolygonOf(const Vec2* points, int count) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Box2DTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace hexpeg::platform {
@@ -15,17 +16,6 @@ bool Finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-b2BodyType ToB2(RigidbodyType2D type) {
-    switch (type) {
-        case RigidbodyType2D::Kinematic:
-            return b2_kinematicBody;
-        case RigidbodyType2D::Static:
-            return b2_staticBody;
-        case RigidbodyType2D::Dynamic:
-            break;
-    }
-    return b2_dynamicBody;
-}
 }  // namespace
 
 Rigidbody2D::~Rigidbody2D() {

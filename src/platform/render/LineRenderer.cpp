@@ -105,13 +105,7 @@ void LineRenderer::Render(DrawContext& context) {
     }
     ribbon_.push_back(pointAt(points_[n - 1].xy(), total, 0.0f));
 
-    auto& vertices = context.vertexScratch();
-    auto& indices = context.indexScratch();
-    vertices.clear();
-    indices.clear();
-    Ribbon::Append(ribbon_.data(), static_cast<int>(ribbon_.size()), vertices, indices);
-    context.DrawTriangles(vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                          static_cast<int>(indices.size()));
+    Ribbon::Draw(context, ribbon_);
 }
 
 }  // namespace hexpeg::platform

@@ -50,4 +50,14 @@ void Ribbon::Append(const RibbonPoint* points, int count, std::vector<Vertex2D>&
     }
 }
 
+void Ribbon::Draw(DrawContext& context, const std::vector<RibbonPoint>& points) {
+    auto& vertices = context.vertexScratch();
+    auto& indices = context.indexScratch();
+    vertices.clear();
+    indices.clear();
+    Append(points.data(), static_cast<int>(points.size()), vertices, indices);
+    context.DrawTriangles(vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                          static_cast<int>(indices.size()));
+}
+
 }  // namespace hexpeg::platform

@@ -23,6 +23,8 @@ public:
     /// (a colour change at one spot).
     static void Append(const RibbonPoint* points, int count, std::vector<Vertex2D>& vertices,
                        std::vector<int>& indices, float feather = 1.0f);
+    /// Draws the strip through `points` with the context's reused vertex buffers.
+    static void Draw(DrawContext& context, const std::vector<RibbonPoint>& points);
 };
 
 }  // namespace hexpeg::platform

@@ -83,13 +83,7 @@ void TrailRenderer::Render(DrawContext& context) {
         }
     }
     emit(pos(n - 1), age(n - 1));
-    auto& vertices = context.vertexScratch();
-    auto& indices = context.indexScratch();
-    vertices.clear();
-    indices.clear();
-    Ribbon::Append(ribbon_.data(), static_cast<int>(ribbon_.size()), vertices, indices);
-    context.DrawTriangles(vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                          static_cast<int>(indices.size()));
+    Ribbon::Draw(context, ribbon_);
 }
 
 }  // namespace hexpeg::platform
