@@ -59,7 +59,9 @@ void ScoreManager::AddScore(int scoreToAdd, ScoreType scoreType) {
     textColor = Color::White();
     if (Text* text = addingScoreValueText.get()) {
         text->SetColor(textColor);
-        text->SetText("+" + std::to_string(currentAddingScore));
+        std::string label = "+";  // (not "+" + ...: GCC 12 warns falsely at -O3)
+        label += std::to_string(currentAddingScore);
+        text->SetText(std::move(label));
     }
 
     animatingAdd = true;
