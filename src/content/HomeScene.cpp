@@ -62,6 +62,8 @@ void BuildHome(Scene& scene) {
     text.fontSize = 88;
     text.bold = true;
     text.shadowOffset = {0, -5};
+
+    // Scene pieces built in their own files (one call per line below).
 }
 
 }  // namespace

@@ -288,6 +288,9 @@ void BuildMain(Scene& scene) {
     game.bottomWaterLines.emplace_back(*waterLine.GetComponent<SpriteRenderer>());
     game.resultsManager = Ref<ResultsManager>(*results.GetComponent<ResultsManager>());
 
+    // Scene pieces built in their own files, each wiring itself into the match controller.
+    // (one call per line below)
+
     board.SetActive(true);  // draws the board now that its containers and library are set
 }
 
