@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 HAS_DISPLAY := $(or $(DISPLAY),$(WAYLAND_DISPLAY))
 
-.PHONY: setup build debug asan test test-asan play bench format clean
+.PHONY: setup build debug asan test test-asan fuzz play bench format clean
 
 setup:
 	@tools/setup
@@ -24,6 +24,12 @@ test: debug
 
 test-asan: asan
 	@ctest --preset asan -j $(JOBS)
+
+# The fuzz targets, a few seconds each over their corpus (clang's own build folder).
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@ctest --preset fuzz
 
 play: build
 ifeq ($(HAS_DISPLAY),)

@@ -5,7 +5,10 @@
 #include "app/AutoplayBot.h"
 #include "board/Peg.h"
 #include "board/PegManager.h"
+#include "hud/BallsManager.h"
+#include "hud/ResultsManager.h"
 #include "hud/ScoreManager.h"
+#include "hud/TimerManager.h"
 #include "match/GameManager.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
@@ -16,11 +19,30 @@ namespace hexpeg {
 using namespace platform;
 
 namespace {
-// A match that has not ended by itself in this much game time has gone wrong.
+// A match that has not come back to the lobby in this much game time has gone wrong.
 constexpr uint64_t kMaxMatchFrames = 60 * 60 * 20;
+
+const char* EndOf(const MatchRecord& record, const ScoreManager* score) {
+    if (score && score->GetCurrentClearScore() > 0) return "clear";
+    return record.timeUp ? "time" : "balls";
+}
+
+std::function<void(const nlohmann::json&)>& SummaryObserver() {
+    static std::function<void(const nlohmann::json&)> observer;
+    return observer;
+}
+
+bool TimeRanOut() {
+    const TimerManager* timer = TimerManager::Instance();
+    return timer && timer->GetSeconds() <= 0;
+}
 }  // namespace
 
-nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, int shots, uint64_t frames) {
+void SetSummaryObserver(std::function<void(const nlohmann::json&)> observer) {
+    SummaryObserver() = std::move(observer);
+}
+
+nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, const MatchRecord& record) {
     nlohmann::json board = {{"sections", {-1, -1, -1}},
                             {"wood", nlohmann::json::array()},
                             {"octo", nlohmann::json::array()},
@@ -35,60 +57,82 @@ nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, int shots, uint64_t 
         for (const Ref<Peg>& peg : pegs->pegs)
             if (peg && peg->hit) ++lit;
     }
-    nlohmann::json summary = {{"seed", seed},   {"match", matchId}, {"board", board},
-                              {"shots", shots}, {"lit", lit},       {"frames", frames}};
-    if (const ScoreManager* score = ScoreManager::Instance()) {
-        summary["hex"] = score->GetCurrentHexScore();
-        summary["peg"] = score->GetCurrentPegScore();
-    }
-    return summary;
+    const ScoreManager* score = ScoreManager::Instance();
+    const ResultsManager* results = ResultsManager::Instance();
+    const std::optional<MatchState> state = TournamentPlatform::matchState();
+    return {{"seed", seed},
+            {"match", matchId},
+            {"board", board},
+            {"final", results ? results->GetFinalScore() : 0},
+            {"hex", score ? score->GetCurrentHexScore() : 0},
+            {"peg", score ? score->GetCurrentPegScore() : 0},
+            {"clear", score ? score->GetCurrentClearScore() : 0},
+            {"bonus", score ? score->GetCurrentBonusScore() : 0},
+            {"shots", record.shots},
+            {"balls_left", record.ballsLeft},
+            {"end", EndOf(record, score)},
+            // The platform marks a match Submitted only when it accepted the score.
+            {"submitted", state == MatchState::Submitted},
+            {"lit", lit},
+            {"frames", record.frames}};
 }
 
 int RunAutoplay(Application& app, uint64_t seed, int matches) {
     AutoplayBot bot(seed);
     app.SetInputDriver(&bot);
-    int played = 0, shots = 0;
+    int played = 0;
     uint64_t matchStart = 0;
-    bool inMatch = false;
-    GameState last = GameState::BallInMovement;
+    MatchRecord record;
+    Ref<GameManager> tracked;   // the match being played
     Ref<GameManager> finished;  // the match just summarised stays loaded until the next begins
+    GameState last = GameState::BallInMovement;
+    bool aimed = false;  // the countdown is set by the first aim, not before
     int code = 0;
     app.SetFrameHook([&](uint64_t frame) {
         GameManager* game = GameManager::Instance();
-        if (!game || finished == game) {
-            inMatch = false;
-            return;
-        }
-        if (!inMatch) {
-            inMatch = true;
-            shots = 0;
+        if (!tracked) {
+            if (!game || finished == game ||
+                TournamentPlatform::screen() != TournamentPlatform::Screen::Match)
+                return;
+            tracked = Ref<GameManager>(game);
+            record = {};
             matchStart = frame;
             last = game->currentGameState;
+            aimed = false;
+            bot.BeginNextMatch();
         }
-        const GameState now = game->currentGameState;
-        if (last == GameState::AbleToShoot && now == GameState::BallInMovement) ++shots;
-        last = now;
-        const bool over = now == GameState::Evaluating || now == GameState::Ended;
+        if (GameManager* now = tracked.get()) {
+            const GameState state = now->currentGameState;
+            if (last == GameState::AbleToShoot && state == GameState::BallInMovement)
+                ++record.shots;
+            last = state;
+            if (state == GameState::AbleToShoot) aimed = true;
+            const ScoreManager* score = ScoreManager::Instance();
+            if (state == GameState::TimeUp || (aimed && TimeRanOut())) record.timeUp = true;
+            const bool playing =
+                state == GameState::AbleToShoot || state == GameState::BallInMovement;
+            if (playing && !record.timeUp && !(score && score->GetCurrentClearScore() > 0))
+                if (const BallsManager* balls = BallsManager::Instance())
+                    record.ballsLeft = balls->currentBallAmount;
+        }
+        // A match is over when the results have handed the player back to the lobby.
+        const bool back = TournamentPlatform::screen() == TournamentPlatform::Screen::Lobby;
         const bool stalled = frame - matchStart > kMaxMatchFrames;
-        if (!over && !stalled) return;
+        if (!back && !stalled && tracked) return;
+        record.frames = frame - matchStart;
         const auto match = TournamentPlatform::currentMatch();
-        const nlohmann::json line =
-            MatchSummary(seed, match ? match->id : 0, shots, frame - matchStart);
+        const nlohmann::json line = MatchSummary(seed, match ? match->id : 0, record);
         std::printf("%s\n", line.dump().c_str());
         std::fflush(stdout);
+        if (SummaryObserver()) SummaryObserver()(line);
         if (stalled) {
-            Log::Error("The match did not end within " + std::to_string(kMaxMatchFrames) +
-                       " frames.");
+            Log::Error("The match did not come back to the lobby within " +
+                       std::to_string(kMaxMatchFrames) + " frames.");
             code = 1;
         }
-        inMatch = false;
-        finished = Ref<GameManager>(game);
-        if (++played >= matches || stalled) {
-            app.Quit();
-            return;
-        }
-        // Until the results screen does it, the run hands the player back to the platform.
-        TournamentPlatform::ReturnToPlatform();
+        finished = tracked;
+        tracked = Ref<GameManager>();
+        if (++played >= matches || stalled) app.Quit();
     });
     const int runCode = app.Run();
     app.SetFrameHook(nullptr);

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "hud/ResultsManager.h"
 #include "match/GameManager.h"
+#include "platform/app/Settings.h"
 #include "platform/app/System.h"
 #include "platform/core/SceneManager.h"
 #include "platform/tournament/LobbyView.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "tutorial/TutorialManager.h"
 
 namespace hexpeg {
 
@@ -28,11 +31,34 @@ std::optional<Vec2> CentreOf(const Button* button) {
     return rt->LocalToScreen().Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
 }
 
+// Through the match controller's field: a lookup of the scene-unique instance would search
+// every scene each frame while the results are still switched off.
+const Button* ResultsSubmitButton() {
+    const GameManager* game = GameManager::Instance();
+    const ResultsManager* results = game ? game->resultsManager.get() : nullptr;
+    if (!results || !results->IsActiveAndEnabled() || !results->submitButtonTransform)
+        return nullptr;
+    return results->submitButtonTransform->entity().GetComponent<Button>();
+}
+
 const Button* HomePlayButton() {
     Scene* scene = SceneManager::GetActiveScene();
     if (!scene || scene->name() != "Home") return nullptr;
     Entity* play = scene->FindEntity("PlayButton");
     return play && play->activeInHierarchy() ? play->GetComponent<Button>() : nullptr;
+}
+
+// The tutorial a first match opens; its play control starts the match. Null while it fades in.
+const Button* TutorialPlayButton() {
+    // Only a player who has not closed it yet meets it; looking for it on every frame after
+    // would search every scene each time.
+    if (Settings::GetInt("TutorialComplete") == 1) return nullptr;
+    const TutorialManager* tutorial = TutorialManager::Instance();
+    if (!tutorial || !tutorial->playButtonObject) return nullptr;
+    if (!tutorial->playButtonObject->activeInHierarchy()) return nullptr;
+    if (tutorial->tutorialCanvasGroup && !tutorial->tutorialCanvasGroup->blocksRaycasts)
+        return nullptr;
+    return tutorial->playButtonObject->GetComponent<Button>();
 }
 }  // namespace
 
@@ -77,9 +103,30 @@ void AutoplayBot::Poll(uint64_t frame, std::vector<RawPointer>& pointers, std::v
                 Press(frame, *at, Gesture::Tap);
             return;
         case TournamentPlatform::Screen::Match:
-            AimAndShoot(frame);
+            // A look for the tutorial a tenth of a second apart, as a player's eye would: the
+            // lookup searches every scene while there is none.
+            if (frame >= nextTutorialLook_) {
+                nextTutorialLook_ = frame + 6;
+                if (auto at = CentreOf(TutorialPlayButton())) {
+                    Press(frame, *at, Gesture::Tap);
+                    return;
+                }
+            }
+            if (!AimAndShoot(frame)) LeaveResults(frame);
             return;
     }
+}
+
+void AutoplayBot::LeaveResults(uint64_t frame) {
+    const auto at = CentreOf(ResultsSubmitButton());
+    if (!at) return;
+    if (!resultsDecided_) {
+        resultsDecided_ = true;
+        waitsForCountdown_ = random_.Bounded(4) == 0;
+        readUntil_ = frame + 30 + random_.Bounded(150);  // half a second to three seconds
+    }
+    if (waitsForCountdown_ || frame < readUntil_) return;
+    Press(frame, *at, Gesture::Tap);
 }
 
 bool AutoplayBot::AimAndShoot(uint64_t frame) {

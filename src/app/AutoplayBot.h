@@ -12,7 +12,9 @@ namespace hexpeg {
 
 /// An input driver: each frame it looks at what is on screen and touches it as a player
 /// would. It aims with a drag and fires with a tap, choosing its angles from its own
-/// generator (seeded from the run's seed, never the platform's board source).
+/// generator (seeded from the run's seed, never the platform's board source). At the results
+/// it reads the breakdown for a moment and taps the submit button, or now and then lets the
+/// countdown run out.
 class AutoplayBot final : public platform::InputDriver {
 public:
     explicit AutoplayBot(uint64_t seed);
@@ -22,14 +24,19 @@ public:
 
     /// Shots fired in the current match.
     int shots() const { return shots_; }
-    /// Called when a match has been played out (by the caller's rule); resets the shot count.
-    void BeginNextMatch() { shots_ = 0; }
+    /// Called when a new match begins; resets the shot count and the results decision.
+    void BeginNextMatch() {
+        shots_ = 0;
+        resultsDecided_ = false;
+    }
 
 private:
     enum class Gesture { None, Tap, Drag };
     // Starts pressing a screen point (pixels, origin bottom left).
     void Press(uint64_t frame, platform::Vec2 at, Gesture kind, platform::Vec2 dragTo = {});
     bool AimAndShoot(uint64_t frame);
+    // At the results: once the submit button is live, tap it or wait for the countdown.
+    void LeaveResults(uint64_t frame);
 
     platform::Pcg32 random_;
     Gesture gesture_ = Gesture::None;
@@ -38,6 +45,10 @@ private:
     uint64_t idleUntil_ = 0;
     bool aimed_ = false;
     int shots_ = 0;
+    bool resultsDecided_ = false;
+    bool waitsForCountdown_ = false;
+    uint64_t readUntil_ = 0;
+    uint64_t nextTutorialLook_ = 0;
 };
 
 }  // namespace hexpeg

@@ -29,9 +29,12 @@ std::string UsageText() {
            "  --db FILE                 the tournament store\n"
            "  --screenshots DIR         write a PNG of the frame every S seconds of game time\n"
            "  --every S                 seconds between screenshots (default 1)\n"
-           "  --record FILE             write a replay of each match\n"
-           "  --replay FILE             re-run a replay headless and check its summary\n"
+           "  --record FILE             write a replay of each match (match k > 1: FILE-k)\n"
+           "  --replay FILE             re-run a replay headless and check its summary:\n"
+           "                            exit 0 when it matches, 3 when it differs, 2 when\n"
+           "                            the file cannot be judged (unreadable, other build)\n"
            "  --watch                   with --replay and a display: play it back in the window\n"
+           "  --variable-frames         headless: frame times between 1/120 and 1/20 s\n"
            "  --help                    this text\n";
 }
 
@@ -59,6 +62,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.autoplay = true;
         } else if (a == "--watch") {
             cl.watch = true;
+        } else if (a == "--variable-frames") {
+            cl.variableFrames = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--seed") {
@@ -117,6 +122,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (cl.watch && cl.replayPath.empty()) {
+        error = "--watch plays back a replay: give it with --replay FILE";
+        return std::nullopt;
+    }
+    if (!cl.replayPath.empty() && (cl.autoplay || !cl.recordPath.empty())) {
+        error = "--replay re-runs a recorded match; it takes neither --autoplay nor --record";
+        return std::nullopt;
     }
     return cl;
 }

@@ -20,6 +20,8 @@ struct CommandLine {
     std::string recordPath;
     std::string replayPath;
     bool watch = false;
+    /// Headless: frame times drawn between 1/120 and 1/20 s, as a window's vary (soak runs).
+    bool variableFrames = false;
     std::string scene;      // start in this scene instead of "Home" (galleries, tools)
     int windowWidth = 540;  // --window WxH
     int windowHeight = 960;

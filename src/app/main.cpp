@@ -1,19 +1,57 @@
 // hexpeg: the game's executable. Parses the command line and runs the window or headless loop.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/Replay.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayVerifier.h"
 #include "content/Scenes.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/tournament/LocalTournamentBackend.h"
+#include "platform/tournament/Pcg32.h"
 #include "platform/tournament/TournamentPlatform.h"
 
 using namespace hexpeg;
 using namespace hexpeg::platform;
+
+namespace {
+
+// --replay: 0 reproduced, 3 differs, 2 cannot be judged. The last line on stderr is the
+// verdict, which the platform's check reads.
+int ReplayFile(const CommandLine& cl) {
+    std::string error;
+    const auto replay = ReadReplayFile(cl.replayPath, error);
+    if (!replay) {
+        std::fprintf(stderr, "replay: %s\n", error.c_str());
+        return 2;
+    }
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (cl.watch && !display)
+        std::fprintf(stderr, "hexpeg: no display for --watch; checking the replay headless\n");
+    const ReplayOutcome outcome = ReplayPlayer::Run(*replay, {cl.watch && display});
+    switch (outcome.verdict) {
+        case ReplayOutcome::Verdict::Reproduced:
+            std::fprintf(stderr, "replay: reproduced\n");
+            return 0;
+        case ReplayOutcome::Verdict::Differs:
+            std::fprintf(stderr, "replay: %s\n", outcome.message.c_str());
+            return 3;
+        case ReplayOutcome::Verdict::Refused:
+            break;
+    }
+    std::fprintf(stderr, "replay: %s\n", outcome.message.c_str());
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -28,6 +66,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!cl->replayPath.empty()) return ReplayFile(*cl);
+
     ApplicationOptions options;
     options.headless = cl->headless;
     options.width = cl->windowWidth;
@@ -41,6 +81,23 @@ int main(int argc, char** argv) {
     TournamentPlatform::SetRunSeed(cl->seed);
     TournamentPlatform::SetStorePath(cl->dbPath.empty() ? LocalTournamentBackend::DefaultStorePath()
                                                         : cl->dbPath);
+    // Every match is recorded; the platform re-runs its replay before it takes the score.
+    ReplayRecorder recorder(app, cl->recordPath);
+    recorder.SetAutoplay(cl->autoplay);
+    const ReplayVerifier verifier(ReplayVerifier::SelfExecutable());
+    TournamentPlatform::SetReplayCheck(
+        [&recorder](int32_t score) { return recorder.Submitted(score); },
+        [&verifier](const std::string& replay, const TournamentMatch&, int32_t score) {
+            return verifier.Verify(replay, score);
+        });
+    SetSummaryObserver([&recorder](const nlohmann::json& line) { recorder.MatchSummarised(line); });
+    if (cl->variableFrames) {
+        // The window's uneven frames, drawn from the run's seed so a soak run repeats.
+        auto frames = std::make_shared<Pcg32>(cl->seed.value_or(1), 0xF7A3E5ull);
+        app.SetFrameDeltaSource([frames](uint64_t) {
+            return 1.0 / 120.0 + (1.0 / 20.0 - 1.0 / 120.0) * frames->Bounded(1u << 24) / (1 << 24);
+        });
+    }
     RegisterScenes();
     const std::string first = cl->scene.empty() ? "Home" : cl->scene;
     if (!SceneManager::LoadScene(first)) return 2;

@@ -1,24 +1,68 @@
 #include "content/HomeScene.h"
 
-#include <algorithm>
-
 #include "content/GameArt.h"
+#include "content/PresentationContent.h"
+#include "content/ScreensContent.h"
+#include "content/TutorialContent.h"
 #include "match/VontraManager.h"
 #include "platform/app/Analytics.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/render/QuadRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/ApplicationSetup.h"
+#include "screens/HomeScreenManager.h"
 
 namespace hexpeg {
 
 using namespace platform;
+using namespace screens;
 
 namespace {
+
+constexpr const char* kTermsOfUseUrl = "https://hexpeg.example/terms";
+constexpr const char* kPrivacyPolicyUrl = "https://hexpeg.example/privacy";
+constexpr uint32_t kSplashColour = 0x16235C;
+constexpr uint32_t kFadeColour = 0x0B1433;
+
+// The sky: taller than the tallest phone's view, its texture at its own aspect, so only a
+// slice of it shows and the slow scroll brings the rest past.
+constexpr float kSkyWidth = 7.6f;
+constexpr float kSkyHeight = 18.0f;
+
+RectTransform& FullScreen(Entity& parent, const std::string& name) {
+    RectTransform& rt = RectTransform::Create(parent, name);
+    rt.Stretch();
+    return rt;
+}
+
+CanvasGroup& HiddenGroup(Entity& e) {
+    CanvasGroup& group = e.AddComponent<CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.interactable = false;
+    group.blocksRaycasts = false;
+    return group;
+}
+
+// A round switch with its icon and the red off mark over it, and a caption below.
+Button& Switch(Entity& parent, const std::string& name, const std::string& caption,
+               const std::string& icon, float x, Ref<Image>& iconField, Ref<Image>& blockField) {
+    Image* glyph = nullptr;
+    Button& button = RoundButton(parent, name, icon, {x, 40}, 190, &glyph);
+    iconField = Ref<Image>(*glyph);
+    Image& block = Picture(button.entity(), "Off", icon + "_off", {0, 5}, {130, 130});
+    block.SetColor(Color::FromHex(0xE8343A, 0.0f));  // shown when the stored switch is off
+    blockField = Ref<Image>(block);
+    Text& label = Label(parent, name + "Caption", caption, {x, -100}, {300, 70}, 46);
+    label.SetColor(Color::FromHex(kInk));
+    label.shadowOffset = {0, 0};
+    return button;
+}
 
 void BuildHome(Scene& scene) {
     // The bridge is made once, with the first Home, and survives every load after it.
@@ -28,40 +72,125 @@ void BuildHome(Scene& scene) {
 
     Camera& camera = Camera::CreateMain(scene);
     camera.backgroundColor = Color::FromHex(0x3FA9F5);
+    // Fits the camera to tall screens, and time runs again if a match ended from its pause.
+    scene.CreateEntity("ApplicationSetup").AddComponent<ApplicationSetup>();
+
+    // The screen's manager wakes (and starts the splash) once every piece below is wired.
+    Entity& manager = scene.CreateEntity("HomeScreen");
+    manager.SetActive(false);
+    HomeScreenManager& home = manager.AddComponent<HomeScreenManager>();
+    Ref<HomeScreenManager> self(home);
+    const auto bind = [self](Button& button, void (HomeScreenManager::*action)()) {
+        button.AddListener([self, action] {
+            if (HomeScreenManager* h = self.get()) (h->*action)();
+        });
+    };
+
     Entity& sky = scene.CreateEntity("Sky");
+    sky.transform().SetLocalPosition({0, 1.0f, 5});  // tall views grow at the top
+    QuadRenderer& skyQuad = sky.AddComponent<QuadRenderer>();
+    skyQuad.size = {kSkyWidth, kSkyHeight};
     const SpritePtr skySprite = GameArt::Get("sky");
-    sky.AddComponent<SpriteRenderer>().SetSprite(skySprite);
-    // Cover the whole view, a tall phone's included (12 units high, up to 7.5 wide).
-    const Vec2 size = skySprite->size();
-    const float cover = std::max(13.0f / std::max(size.y, 0.01f), 7.6f / std::max(size.x, 0.01f));
-    sky.transform().SetLocalScale({cover, cover, 1.0f});
+    skyQuad.material().mainTexture = skySprite->texture();
+    const Vec2 texels = skySprite->size();
+    const float aspect = texels.y > 0.0f ? texels.x / texels.y : 1.0f;
+    skyQuad.material().mainTextureScale = {kSkyWidth / (kSkyHeight * aspect), 1.0f};
+    skyQuad.sortingOrder = -100;
+    home.skyboxRend = Ref<QuadRenderer>(skyQuad);
+
+    const SceneAudio audio = BuildSceneAudio(scene, "bgMusic.ogg");
+    home.bgmSource = audio.bgmSource;
+    home.fixedPitchSource = audio.fixedPitchSource;
+    home.variablePitchSource = audio.variablePitchSource;
+    home.pegsPitchSource = audio.pegsPitchSource;
+    home.hexesPitchSource = audio.hexesPitchSource;
 
     Canvas& canvas = Canvas::Create(scene, "HomeCanvas");
-    RectTransform& logo = RectTransform::Create(canvas.entity(), "Logo");
-    logo.SetAnchoredPosition({0, 420});
-    logo.sizeDelta = {900, 420};
-    Image& logoImage = logo.entity().AddComponent<Image>();
-    logoImage.SetSprite(GameArt::Get("logo"));
-    logoImage.preserveAspect = true;
-    logoImage.raycastTarget = false;
+    Entity& root = canvas.entity();
 
-    RectTransform& play = RectTransform::Create(canvas.entity(), "PlayButton");
-    play.SetAnchoredPosition({0, -380});
-    play.sizeDelta = {560, 200};
-    Image& face = play.entity().AddComponent<Image>();
-    face.SetSprite(GameArt::Get("ui_button"));
-    face.type = ImageType::Sliced;
-    Button& button = play.entity().AddComponent<Button>();
-    button.AddListener([] {
-        if (VontraManager* vontra = VontraManager::Instance()) vontra->LaunchVontra();
-    });
-    RectTransform& caption = RectTransform::Create(play.entity(), "Caption");
-    caption.Stretch();
-    Text& text = caption.entity().AddComponent<Text>();
-    text.SetText("PLAY");
-    text.fontSize = 88;
-    text.bold = true;
-    text.shadowOffset = {0, -5};
+    // The home controls.
+    RectTransform& controls = FullScreen(root, "HomeControls");
+    home.canvasGroup = Ref<CanvasGroup>(controls.entity().AddComponent<CanvasGroup>());
+    Picture(controls.entity(), "Logo", "logo", {0, 430}, {920, 440});
+    Button& play = WideButton(controls.entity(), "PlayButton", "PLAY", {0, -300}, {580, 210});
+    home.playButtonTrans = Ref<Transform>(play.entity().transform());
+    bind(play, &HomeScreenManager::PlayButtonAction);
+
+    // The settings and tutorial buttons keep to the bottom edge, whatever the screen's height.
+    Button& settingsButton =
+        RoundButton(controls.entity(), "SettingsButton", "icon_settings", {-300, 230}, 170);
+    Button& tutorialButton =
+        RoundButton(controls.entity(), "TutorialButton", "icon_tutorial", {300, 230}, 170);
+    for (Button* b : {&settingsButton, &tutorialButton})
+        b->entity().GetComponent<RectTransform>()->SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    bind(settingsButton, &HomeScreenManager::OpenSettings);
+    bind(tutorialButton, &HomeScreenManager::OpenTutorial);
+    home.tutorialButtonImage = Ref<Image>(*tutorialButton.entity().GetComponent<Image>());
+    home.tutorialTemplate = TutorialTemplate();
+
+    // The settings panel, hidden until opened.
+    RectTransform& settings = FullScreen(root, "SettingsPanel");
+    home.settingsCanvasGroup = Ref<CanvasGroup>(HiddenGroup(settings.entity()));
+    RectTransform& dim = RectTransform::Create(settings.entity(), "Dim");
+    dim.Stretch(-200);
+    dim.entity().AddComponent<Image>().SetColor(Color::FromHex(0x0A1030, 0.6f));
+    RectTransform& card = Element(settings.entity(), "Card", {0, 0}, {880, 1180});
+    Image& cardFace = card.entity().AddComponent<Image>();
+    cardFace.SetSprite(GameArt::Get("ui_panel"));
+    cardFace.type = ImageType::Sliced;
+
+    RectTransform& ribbon = Element(card.entity(), "SettingsTitle", {0, 590}, {640, 170});
+    Image& ribbonFace = ribbon.entity().AddComponent<Image>();
+    ribbonFace.SetSprite(GameArt::Get("ui_button_white"));
+    ribbonFace.type = ImageType::Sliced;
+    ribbonFace.SetColor(Color::FromHex(kAccent));
+    ribbonFace.raycastTarget = false;
+    Label(ribbon.entity(), "Text", "SETTINGS", {0, 8}, {640, 150}, 88);
+
+    bind(RoundButton(card.entity(), "CloseButton", "icon_close", {370, 520}, 130),
+         &HomeScreenManager::CloseSettings);
+
+    RectTransform& switches = Element(card.entity(), "SettingsSwitches", {0, 300}, {760, 320});
+    bind(Switch(switches.entity(), "SoundSwitch", "Sound", "icon_sound", -170, home.soundImage,
+                home.blockSoundImage),
+         &HomeScreenManager::ToggleSound);
+    bind(Switch(switches.entity(), "MusicSwitch", "Music", "icon_music", 170, home.musicImage,
+                home.blockMusicImage),
+         &HomeScreenManager::ToggleMusic);
+
+    bind(WideButton(card.entity(), "TermsButton", "Terms of Use", {0, -40}, {600, 130}, true),
+         &HomeScreenManager::OpenTermsOfUse);
+    bind(WideButton(card.entity(), "PrivacyButton", "Privacy Policy", {0, -200}, {600, 130}, true),
+         &HomeScreenManager::OpenPrivacyPolicy);
+    home.termsOfUseUrl = kTermsOfUseUrl;
+    home.privacyPolicyUrl = kPrivacyPolicyUrl;
+
+    Text& versionCaption =
+        Label(card.entity(), "VersionCaption", "VERSION", {0, -390}, {700, 50}, 36);
+    versionCaption.SetColor(Color::FromHex(kInk, 0.55f));
+    versionCaption.shadowOffset = {0, 0};
+    Text& version = Label(card.entity(), "Version", "", {0, -445}, {700, 60}, 42, false);
+    version.SetColor(Color::FromHex(kInk, 0.8f));
+    version.shadowOffset = {0, 0};
+    home.versionText = Ref<Text>(version);
+
+    // The splash covers everything while it plays.
+    RectTransform& splash = FullScreen(root, "Splash");
+    home.splashCanvasGroup = Ref<CanvasGroup>(splash.entity().AddComponent<CanvasGroup>());
+    splash.entity().AddComponent<Image>().SetColor(Color::FromHex(kSplashColour));
+    Image& splashLogo =
+        Picture(splash.entity(), "SplashLogo", "splash_emblem", {0, 60}, {560, 560});
+    splashLogo.SetColor(Color::FromHex(0xFFFFFF, 0.0f));
+    home.splashImage = Ref<Image>(splashLogo);
+    home.splashTransform = Ref<Transform>(splashLogo.entity().transform());
+
+    RectTransform& fadeRect = FullScreen(root, "Fade");
+    Image& fade = fadeRect.entity().AddComponent<Image>();
+    fade.SetColor(Color::FromHex(kFadeColour, 0.0f));
+    fadeRect.entity().SetActive(false);
+    home.fade = Ref<Image>(fade);
+
+    manager.SetActive(true);
 
     // Scene pieces built in their own files (one call per line below).
 }

@@ -3,7 +3,8 @@
 
 namespace hexpeg {
 
-/// Registers "Home". For now a title and a play button that opens the tournament lobby.
+/// Registers "Home": the splash, the play button into the tournament lobby, settings and the
+/// tutorial over the home screen.
 void RegisterHomeScene();
 
 }  // namespace hexpeg

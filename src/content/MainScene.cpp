@@ -9,12 +9,18 @@
 #include "board/LevelPattern.h"
 #include "board/PegManager.h"
 #include "content/GameArt.h"
+#include "content/HudContent.h"
+#include "content/MatchContent.h"
 #include "content/MatchLibrary.h"
+#include "content/PredictionContent.h"
+#include "content/PresentationContent.h"
+#include "content/ResultsContent.h"
 #include "content/SceneValues.h"
+#include "content/TutorialContent.h"
+#include "content/ScreensContent.h"
 #include "content/art/PegShapes.h"
 #include "content/art/PropArt.h"
 #include "hud/BallsManager.h"
-#include "hud/ResultsManager.h"
 #include "hud/ScoreManager.h"
 #include "match/GameManager.h"
 #include "platform/core/Log.h"
@@ -135,7 +141,6 @@ void BuildMain(Scene& scene) {
     Physics2D::IgnoreLayerCollision(0, kCountedPegLayer);  // counted pegs fade out untouchable
 
     Camera& camera = Camera::CreateMain(scene);
-    camera.backgroundColor = values.Colour("Camera", "backgroundColor", camera.backgroundColor);
 
     // First collider of the world: a point query under a finger meets it before any peg.
     Entity& touch = scene.CreateEntity("TouchArea");
@@ -144,20 +149,6 @@ void BuildMain(Scene& scene) {
     area.SetSize({7.6f, 12.0f});
     area.SetIsTrigger(true);
     touch.AddComponent<TouchArea>().mainCam = Ref<Camera>(camera);
-
-    // Background: the pattern, the water at the bottom.
-    const auto tiled = [](Entity& e, Vec2 size, Color colour) {
-        SpriteRenderer& r = *e.GetComponent<SpriteRenderer>();
-        r.drawMode = SpriteDrawMode::Tiled;
-        r.size = size;
-        r.SetColor(colour);
-    };
-    Entity& lightPattern = Sprite(scene, "LightPattern", "bg_pattern_light", {0, 0, 5}, -100);
-    tiled(lightPattern, {8.0f, 13.0f}, Color::FromHex(0x3B4FA8, 0.35f));
-    Entity& water = Sprite(scene, "Water", "water", {0, kWaterY - 0.75f, 1}, 40);
-    tiled(water, {8.0f, 1.6f}, Color::FromHex(0x1E74D6));
-    Entity& waterLine = Sprite(scene, "WaterLine", "water_line", {0, kWaterY + 0.05f, 0.9f}, 41);
-    tiled(waterLine, {8.0f, 0.25f}, Color::FromHex(0xA8ECFF));
 
     Entity& library = scene.CreateEntity("Library");
     Library& lib = library.AddComponent<Library>();
@@ -268,13 +259,9 @@ void BuildMain(Scene& scene) {
 
     BuildBarrel(scene, {0, kBarrelPathY, 0});
 
-    Entity& results = scene.CreateEntity("Results");
-    results.AddComponent<ResultsManager>();
-    results.SetActive(false);  // activating it opens the results
 
     Entity& match = scene.CreateEntity("GameManager");
     GameManager& game = match.AddComponent<GameManager>();
-    game.startsMatch = true;
     game.ballAmount = values.Int("GameManager", "ballAmount", 7);
     game.matchTime = values.Int("GameManager", "matchTime", 180);
     game.canon = Ref<Canon>(canon);
@@ -282,14 +269,16 @@ void BuildMain(Scene& scene) {
     game.ballsManager = Ref<BallsManager>(balls);
     game.scoreManager = Ref<ScoreManager>(score);
     game.hexManager = Ref<HexManager>(hexes);
-    game.cameraBG = Ref<Camera>(camera);
-    game.lightPatternBG = Ref<SpriteRenderer>(*lightPattern.GetComponent<SpriteRenderer>());
-    game.bottomWaters.emplace_back(*water.GetComponent<SpriteRenderer>());
-    game.bottomWaterLines.emplace_back(*waterLine.GetComponent<SpriteRenderer>());
-    game.resultsManager = Ref<ResultsManager>(*results.GetComponent<ResultsManager>());
 
     // Scene pieces built in their own files, each wiring itself into the match controller.
     // (one call per line below)
+    BuildResults(scene, game);  // before the pause screen, which opens it
+    BuildMatchPresentation(scene, game);
+    BuildMatchHud(scene, game);
+    BuildPrediction(scene, canon);
+    BuildPauseScreen(scene, game);
+    BuildMatchController(scene, game);
+    BuildMatchTutorial(game);
 
     board.SetActive(true);  // draws the board now that its containers and library are set
 }

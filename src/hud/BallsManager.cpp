@@ -1,28 +1,122 @@
 #include "hud/BallsManager.h"
 
+#include <string>
+
 #include "hud/ScoreManager.h"
+#include "platform/tween/Tweens.h"
+#include "presentation/AudioManager.h"
 
 namespace hexpeg {
 
 using namespace platform;
 
+void BallsManager::SetupBallAmount(int amount) {
+    const int icons = IconCount();
+    for (int i = 0; i < icons; ++i)
+        if (Entity* icon = ballsUI[i].get()) icon->SetActive(i >= icons - amount);
+    currentBallAmount = amount;
+    WriteAmount();
+}
+
+void BallsManager::AnimateSetup() {
+    StartRoutine(AnimateSetupRoutine());
+}
+
+Routine BallsManager::AnimateSetupRoutine() {
+    for (size_t i = 0; i < elementsTransforms.size(); ++i) {
+        if (i < elementsCanvasGroups.size())
+            if (CanvasGroup* group = elementsCanvasGroups[i].get())
+                Tweens::Alpha(*group, 1.0f, 0.2f).SetEase(Ease::OutBack);
+        // Started before the first frame, the layout was never recorded: pop to the defaults.
+        const float scale = i < originalElementsScale.size() ? originalElementsScale[i] : 1.0f;
+        const float angle = i < originalElementsAngle.size() ? originalElementsAngle[i] : 0.0f;
+        if (Transform* element = elementsTransforms[i].get()) {
+            Tweens::Scale(*element, scale, 0.2f).SetEase(Ease::OutBack);
+            Tweens::LocalRotation(*element, {0.0f, 0.0f, angle}, 0.2f).SetEase(Ease::OutBack);
+        }
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayBubbleHit();
+        co_await WaitForSecondsRealtime{0.05f};
+    }
+    // A copy: the notification may assign a new one while it runs.
+    if (Callback finish = FinishSetup) finish();
+}
+
 void BallsManager::RemoveBall() {
     --currentBallAmount;
+    WriteAmount();
+    const int n = currentBallAmount;
+    if (n >= 0 && n < IconCount()) ShrinkIcon(IconCount() - 1 - n);
 }
 
 void BallsManager::AddBall() {
     ++currentBallAmount;
+    WriteAmount();
+    const int n = currentBallAmount;
+    if (n >= 1 && n <= IconCount()) GrowIcon(IconCount() - n);
 }
 
 Routine BallsManager::CountRemainingBallsRoutine() {
     co_await WaitForSeconds{2.0f};
-    // The icons shrinking away and the bubble sound come with the ball display (later).
     for (int i = 0; i < currentBallAmount; ++i) {
+        // With more balls than icons the first ones counted have no icon of their own.
+        const int icon = i + IconCount() - currentBallAmount;
+        if (icon >= 0) ShrinkIcon(icon);
         if (ScoreManager* score = ScoreManager::Instance()) score->AddScore(500, ScoreType::Bonus);
+        if (AudioManager* audio = AudioManager::Instance()) {
+            audio->ResetPegCombo();  // every ball at the base pitch
+            audio->PlayBubbleHit();
+        }
         co_await WaitForSeconds{0.3f};
     }
     // A copy: the notification may assign a new one while it runs.
     if (Callback finish = FinishCountingRemaniningBalls) finish();
+}
+
+void BallsManager::CountRemainingBalls() {
+    StartRoutine(CountRemainingBallsRoutine());
+}
+
+void BallsManager::Start() {
+    originalElementsScale.assign(elementsTransforms.size(), 1.0f);
+    originalElementsAngle.assign(elementsTransforms.size(), 0.0f);
+    for (size_t i = 0; i < elementsCanvasGroups.size(); ++i) {
+        if (CanvasGroup* group = elementsCanvasGroups[i].get()) group->SetAlpha(0.0f);
+        if (i >= elementsTransforms.size()) continue;
+        if (Transform* element = elementsTransforms[i].get()) {
+            originalElementsScale[i] = element->localScale().x;
+            element->SetLocalScale({0.0f, 0.0f, 0.0f});
+            originalElementsAngle[i] = element->localEulerAngles().z;
+            element->SetLocalEulerAngles({0.0f, 0.0f, -30.0f});
+        }
+    }
+}
+
+void BallsManager::WriteAmount() {
+    if (Text* text = ballAmountText.get()) text->SetText("x" + std::to_string(currentBallAmount));
+}
+
+void BallsManager::ShrinkIcon(int index) {
+    iconTweens_.resize(ballsUI.size());
+    iconTweens_[index].Kill();
+    Transform* trans =
+        index < static_cast<int>(ballsUITrans.size()) ? ballsUITrans[index].get() : nullptr;
+    Ref<Entity> icon = ballsUI[index];
+    if (!trans) {
+        if (icon) icon->SetActive(false);
+        return;
+    }
+    iconTweens_[index] = Tweens::Scale(*trans, 0.0f, 0.2f).OnComplete([icon] {
+        if (icon) icon->SetActive(false);
+    });
+}
+
+void BallsManager::GrowIcon(int index) {
+    iconTweens_.resize(ballsUI.size());
+    iconTweens_[index].Kill();
+    if (Entity* icon = ballsUI[index].get()) icon->SetActive(true);
+    if (index < static_cast<int>(ballsUITrans.size()))
+        if (Transform* trans = ballsUITrans[index].get())
+            iconTweens_[index] = Tweens::Scale(*trans, 1.0f, 0.2f);
 }
 
 }  // namespace hexpeg

@@ -49,9 +49,12 @@ void ScoreManager::AddScore(int scoreToAdd, ScoreType scoreType) {
     if (animatingAdd) {
         currentAddingScore = SaturatingAdd(currentAddingScore, scoreToAdd);
         addingPulseTween.Kill();
-        if (Text* text = addingScoreValueText.get())
+        if (Text* text = addingScoreValueText.get()) {
+            // A pulse cut short would leave the text grown: the next one starts from rest.
+            text->entity().transform().SetLocalScale(addingRestScale_);
             addingPulseTween =
                 Tweens::Scale(text->entity().transform(), 1.15f, 0.15f).SetEase(PulseCurve());
+        }
     } else {
         currentAddingScore = scoreToAdd;
     }
@@ -156,6 +159,7 @@ Routine ScoreManager::AnimateSetupRoutine() {
 }
 
 void ScoreManager::Start() {
+    if (Text* text = addingScoreValueText.get()) addingRestScale_ = text->transform().localScale();
     originalElementsScale.assign(elementsTransforms.size(), 1.0f);
     originalElementsAngle.assign(elementsTransforms.size(), 0.0f);
     for (size_t i = 0; i < elementsCanvasGroups.size(); ++i) {

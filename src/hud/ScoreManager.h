@@ -90,6 +90,10 @@ private:
     std::vector<float> originalElementsAngle;
     platform::Color textColor = platform::Color::White();
 
+    // The award text's laid-out scale, where each pulse starts: awards 0.05 s apart would
+    // otherwise restart the pulse from its peak and leave the text grown.
+    platform::Vec3 addingRestScale_{1.0f, 1.0f, 1.0f};
+
     uint32_t key_ = 0;
     bool tampered_ = false;
 };

@@ -7,16 +7,22 @@
 #include "hud/BallsManager.h"
 #include "hud/ResultsManager.h"
 #include "hud/ScoreManager.h"
+#include "hud/ShotFeedback.h"
 #include "hud/StatusManager.h"
 #include "hud/TimerManager.h"
+#include "platform/app/Settings.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/time/Clock.h"
+#include "platform/tween/Tweens.h"
+#include "presentation/ApplicationSetup.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
 #include "screens/PauseScreenManager.h"
 #include "shooting/Ball.h"
 #include "shooting/Canon.h"
+#include "tutorial/TutorialManager.h"
 
 namespace hexpeg {
 
@@ -29,6 +35,19 @@ template <class T>
 T* Resolve(const Ref<T>& field) {
     if (T* set = field.get()) return set;
     return T::Instance();
+}
+
+// Taller than 16:9: the top of the HUD moves down by this many canvas units per unit of ratio.
+constexpr float kTallScreenRate = 1.78f;
+constexpr float kBaseScreenRate = 1.7777f;
+constexpr float kTopShiftPerRate = -150.0f;
+
+// Feedback texts stay this far from the centre so they never leave the screen.
+constexpr float kFeedbackMaxX = 1.8f;
+
+Color LibraryColor(Color Library::*color) {
+    const Library* library = Library::Instance();
+    return library ? library->*color : Color::White();
 }
 
 int BallsLeft() {
@@ -172,6 +191,181 @@ Routine GameManager::EndMatchRoutine() {
     if (ResultsManager* results = Resolve(resultsManager)) results->entity().SetActive(true);
 }
 
+void GameManager::Start() {
+    // Only the match scene wires its board in; a scene of single pieces has no match.
+    if (!pegManager) return;
+    if (Ball* ball = Ball::Instance()) {
+        const Vec3 p = ball->transform().localPosition();
+        ballInitialPosition = {p.x, p.y};
+    }
+    currentGameState = GameState::BallInMovement;
+    if (TimerManager* timer = TimerManager::Instance()) timer->SetTimer(matchTime);
+    AdjustTopElements();
+
+    // A first launch stores both switches as on; the scene's volumes stay.
+    if (!Settings::HasKey("MusicOn")) {
+        Settings::SetInt("MusicOn", 1);
+    } else if (Settings::GetInt("MusicOn") == 0) {
+        TurnMusicOFF();
+    }
+    if (!Settings::HasKey("SoundOn")) {
+        Settings::SetInt("SoundOn", 1);
+    } else if (Settings::GetInt("SoundOn") == 0) {
+        TurnSoundOFF();
+    }
+
+    StartRoutine(SetupGameRoutine());
+    FadeOut();
+    // Before the routine's first wait ends, so the hex grid takes the scheme's colour.
+    ApplyColorScheme();
+}
+
+void GameManager::SetupGame() {
+    StartRoutine(SetupGameRoutine());
+}
+
+Routine GameManager::SetupGameRoutine() {
+    Ref<GameManager> self(this);
+    const Callback stopWaiting = [self] {
+        if (self) self->StopWaitingforAction();
+    };
+
+    if (pegPointsUITemplate) {
+        // A label made once before play so the first counted peg's costs nothing extra.
+        const Ball* ball = Ball::Instance();
+        const Vec3 at = ball ? ball->transform().position() : Vec3{};
+        Instantiate(pegPointsUITemplate, at).Destroy(1.0f);
+    }
+    co_await WaitForSeconds{0.3f};
+
+    if (HexManager* hexes = Resolve(hexManager)) {
+        waitingForAction = true;
+        hexes->FinishSetup = stopWaiting;
+        hexes->SetupHexes();
+        while (waitingForAction)
+            co_await WaitForEndOfFrame{};
+    }
+    co_await WaitForSeconds{0.3f};
+
+    if (PegManager* pegs = Resolve(pegManager)) {
+        waitingForAction = true;
+        pegs->FinishSetup = stopWaiting;
+        pegs->SetupPegs();
+        while (waitingForAction)
+            co_await WaitForEndOfFrame{};
+    }
+    if (Canon* c = Resolve(canon)) c->SetupPredition();  // copies of the finished board
+    co_await WaitForSeconds{0.3f};
+
+    if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
+    if (ScoreManager* score = Resolve(scoreManager)) {
+        waitingForAction = true;
+        score->FinishSetup = stopWaiting;
+        score->AnimateSetup();
+        while (waitingForAction)
+            co_await WaitForEndOfFrame{};
+    }
+    co_await WaitForSeconds{0.1f};
+
+    if (BallsManager* balls = Resolve(ballsManager)) {
+        waitingForAction = true;
+        balls->SetupBallAmount(ballAmount);
+        balls->FinishSetup = stopWaiting;
+        balls->AnimateSetup();
+        while (waitingForAction)
+            co_await WaitForEndOfFrame{};
+    }
+    if (Canon* c = Resolve(canon)) c->AddPowerUpTurns(1);  // every match's first shot previews
+    co_await WaitForSeconds{0.1f};
+
+    if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
+    if (Settings::GetInt("TutorialComplete") != 1 && tutorialTemplate) {
+        Entity& overlay = Instantiate(tutorialTemplate);
+        TutorialManager* tutorial = overlay.GetComponentInChildren<TutorialManager>(true);
+        if (!tutorial) tutorial = TutorialManager::Instance();
+        if (tutorial) {
+            tutorial->SetupTutorial();  // its close starts play
+            co_return;
+        }
+        // An overlay that cannot close would hold the match forever.
+        overlay.Destroy();
+    }
+    if (StatusManager* status = Resolve(statusManager)) status->SetupStart();
+    SetGameState(GameState::AbleToShoot);
+}
+
+void GameManager::StopWaitingforAction() {
+    waitingForAction = false;
+}
+
+void GameManager::FadeOut() {
+    Image* image = fadeImage.get();
+    if (!image) return;
+    image->entity().SetActive(true);
+    image->SetColor(image->color().WithAlpha(1.0f));
+    Ref<Entity> cover(image->entity());
+    Tweens::Alpha(*image, 0.0f, 0.2f).SetDelay(0.5f).OnComplete([cover] {
+        if (cover) cover->SetActive(false);
+    });
+}
+
+void GameManager::FadeIn(Callback callback) {
+    Image* image = fadeImage.get();
+    if (!image) {
+        if (callback) callback();
+        return;
+    }
+    image->entity().SetActive(true);
+    image->SetColor(image->color().WithAlpha(0.0f));
+    // Real time: the pause screen's end-match road leaves the time scale at 0.
+    Tweens::Alpha(*image, 1.0f, 0.2f).SetUpdate(true).OnComplete([callback] {
+        if (callback) callback();
+    });
+}
+
+void GameManager::AdjustTopElements() {
+    const ApplicationSetup* setup = ApplicationSetup::Instance();
+    if (!setup || setup->thisScreenRate <= kTallScreenRate) return;
+    const float shift = (setup->thisScreenRate - kBaseScreenRate) * kTopShiftPerRate;
+    for (const Ref<RectTransform>& element : elementsToAdjustTransform) {
+        if (RectTransform* rect = element.get())
+            rect->SetAnchoredPosition(rect->anchoredPosition() + Vec2{0.0f, shift});
+    }
+}
+
+void GameManager::ToggleBGWater() {
+    if (Entity* water = waterBG.get()) water->SetActive(!water->activeSelf());
+}
+
+void GameManager::TurnSoundON() {
+    for (const Ref<AudioSource>* source :
+         {&fixedPitchSource, &variablePitchSource, &pegsPitchSource})
+        if (AudioSource* s = source->get()) s->SetVolume(1.0f);
+    if (AudioSource* s = hexesPitchSource.get()) s->SetVolume(0.2f);
+    Settings::SetInt("SoundOn", 1);
+    soundOn = true;
+}
+
+void GameManager::TurnSoundOFF() {
+    for (const Ref<AudioSource>* source :
+         {&fixedPitchSource, &variablePitchSource, &pegsPitchSource, &hexesPitchSource})
+        if (AudioSource* s = source->get()) s->SetVolume(0.0f);
+    Settings::SetInt("SoundOn", 0);
+    soundOn = false;
+}
+
+void GameManager::TurnMusicON() {
+    if (AudioSource* s = bgmSource.get()) s->SetVolume(1.0f);
+    Settings::SetInt("MusicOn", 1);
+    musicOn = true;
+}
+
+void GameManager::TurnMusicOFF() {
+    if (AudioSource* s = bgmSource.get()) s->SetVolume(0.0f);
+    Settings::SetInt("MusicOn", 0);
+    musicOn = false;
+}
+
 void GameManager::ApplyColorScheme() {
     const Library* library = Library::Instance();
     if (!library || library->colorSchemes.empty()) return;
@@ -195,12 +389,68 @@ void GameManager::ApplyColorScheme() {
     if (HexManager* hexes = Resolve(hexManager)) hexes->hexColor = scheme.hexColor;
 }
 
-// Stand-ins (see the header).
-void GameManager::AwardPowerUp(Vec3) {}
-void GameManager::IncreasePegCombo(Vec3) {}
+void GameManager::IncreasePegCombo(Vec3 spawnPos) {
+    if (pegPointsUITemplate) {
+        // Each later label of a shot sits in front of the earlier ones.
+        const Vec3 at{spawnPos.x, spawnPos.y + 0.2f, -static_cast<float>(pegCombo) / 10.0f};
+        Entity& label = Instantiate(pegPointsUITemplate, at);
+        if (PegPoints* points = label.GetComponent<PegPoints>())
+            points->SetupPegPoints(basePegScore * pegCombo, pegMultiplier);
+    }
+    if (ScoreManager* score = Resolve(scoreManager))
+        score->AddScore(basePegScore * pegMultiplier * pegCombo, ScoreType::Peg);
+    ++pegCombo;
+}
 
-void GameManager::AddPegPoints(PegPoints& label) {
-    pegPointsOnScreen.emplace_back(label);
+void GameManager::AwardLongShot(Vec3 spawnPos) {
+    ShowFeedback(spawnPos, "LONG SHOT\n+", LibraryColor(&Library::longShotFeedbackColor), 4.0f,
+                 longShotBonus);
+    if (ScoreManager* score = Resolve(scoreManager))
+        score->AddScore(longShotBonus, ScoreType::Bonus);
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayLongShot();
+        audio->PlaySpecialPegHit();
+    }
+}
+
+void GameManager::AwardPowerUp(Vec3 spawnPos) {
+    ShowFeedback(spawnPos, "SHOT PREVIEW", LibraryColor(&Library::powerUpFeedbackColor), 3.0f, 0);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySpecialPegHit();
+}
+
+void GameManager::AwardVontraCombo(Vec3 spawnPos) {
+    const int count = consecutiveBarrelShots;
+    const int points = count * 100;
+    ShowFeedback(spawnPos, std::to_string(count) + "X VONTRA COMBO\n+",
+                 LibraryColor(&Library::vontraComboFeedbackColor), 4.0f, points);
+    if (ScoreManager* score = Resolve(scoreManager)) score->AddScore(points, ScoreType::Bonus);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySpecialPegHit();
+}
+
+void GameManager::ShowFeedback(Vec3 spawnPos, const std::string& text, Color color, float fontSize,
+                               int pointsAmount) {
+    if (!shotFeedbackUITemplate) return;
+    const float x = Mathf::Clamp(spawnPos.x, -kFeedbackMaxX, kFeedbackMaxX);
+    Entity& feedback = Instantiate(shotFeedbackUITemplate, {x, spawnPos.y + 0.2f, -1.0f});
+    if (ShotFeedback* shown = feedback.GetComponent<ShotFeedback>())
+        shown->SetupFeedback(text, color, fontSize, pointsAmount);
+}
+
+void GameManager::AddPegPoints(PegPoints& pegPoints) {
+    // Labels destroy themselves about a second later: drop those, or a long match would keep
+    // an entry for every peg it ever counted.
+    std::erase_if(pegPointsOnScreen, [](const Ref<PegPoints>& label) { return !label; });
+    pegPointsOnScreen.emplace_back(pegPoints);
+}
+
+Routine GameManager::RemovePegPoints() {
+    const std::vector<Ref<PegPoints>> labels = std::move(pegPointsOnScreen);
+    pegPointsOnScreen.clear();
+    for (const Ref<PegPoints>& label : labels) {
+        if (!label) continue;
+        label->RemovePegPoints();
+        co_await WaitForSeconds{0.05f};
+    }
 }
 
 void GameManager::ResetPegCombo() {
@@ -211,40 +461,16 @@ void GameManager::ResetPegMultiplier() {
     pegMultiplier = 1;
 }
 
+void GameManager::AddConsecutiveBarrelShot() {
+    ++consecutiveBarrelShots;
+}
+
 void GameManager::ResetConsecutiveBarrelShots() {
     consecutiveBarrelShots = 0;
 }
 
-void GameManager::AwardLongShot(Vec3) {}
-void GameManager::AwardVontraCombo(Vec3) {}
-
-void GameManager::Start() {
-    PegManager* pegs = Resolve(pegManager);
-    if (!startsMatch || !pegs || !pegs->topPattern) return;  // no board drawn: nothing to start
-    if (Ball* ball = Ball::Instance()) {
-        const Vec3 p = ball->transform().localPosition();
-        ballInitialPosition = {p.x, p.y};
-    }
-    currentGameState = GameState::BallInMovement;
-    if (BallsManager* balls = Resolve(ballsManager)) balls->currentBallAmount = ballAmount;
-    Ref<GameManager> self(this);
-    Ref<PegManager> board(pegs);
-    pegs->FinishSetup = [self] {
-        if (!self) return;
-        if (Canon* c = Resolve(self->canon)) c->AddPowerUpTurns(1);  // the first shot's preview
-        self->SetGameState(GameState::AbleToShoot);
-    };
-    ApplyColorScheme();  // before the grid, which takes the scheme's hex colour
-    // The hex field first, then the pegs pop in over it.
-    HexManager* hexes = Resolve(hexManager);
-    if (!hexes) {
-        pegs->SetupPegs();
-        return;
-    }
-    hexes->FinishSetup = [board] {
-        if (board) board->SetupPegs();
-    };
-    hexes->SetupHexes();
+int GameManager::GetConsecutiveBarrelShots() const {
+    return consecutiveBarrelShots;
 }
 
 void GameManager::Update() {

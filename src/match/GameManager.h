@@ -1,8 +1,10 @@
 // GameManager: the match controller: the state machine, the shot cycle, pausing, the end.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "match/Callback.h"
 #include "match/GameState.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Entity.h"
@@ -76,8 +78,21 @@ public:
     std::vector<platform::Ref<platform::SpriteRenderer>> bottomWaterGradients;
     platform::Ref<platform::Entity> waterBG;
 
-    // Match start and set-up (the pieces built one after another, the fades, the sound and
-    // music switches, tall screens) and the combo and bonus awards join this class later.
+    /// Starts SetupGameRoutine.
+    void SetupGame();
+    /// Builds the board piece by piece (hexes, pegs and their copies for the prediction, score
+    /// display, ball display, the first shot's power-up turn), each piece waited for, then
+    /// starts play or, for a first-time player, opens the tutorial.
+    platform::Routine SetupGameRoutine();
+    /// waitingForAction = false: the set-up piece being waited for has finished.
+    void StopWaitingforAction();
+    /// The full-screen cover leaves: from opaque to clear in 0.2 s after 0.5 s (scaled time).
+    void FadeOut();
+    /// On a screen taller than 16:9, moves elementsToAdjustTransform down by 150 canvas units
+    /// per unit of aspect ratio beyond it.
+    void AdjustTopElements();
+    /// Shows the background water entity when it is hidden and hides it when it is shown.
+    void ToggleBGWater();
 
     /// Changes the state and runs its entry actions. AbleToShoot first checks for a board
     /// clear and, when there is one, leaves the state as it is.
@@ -102,37 +117,57 @@ public:
     void EndMatch();
     /// Paints the scene in a colour scheme drawn at random from the library.
     void ApplyColorScheme();
+    /// The full-screen cover fades in over 0.2 s of real time (it runs while paused), then
+    /// `callback` runs when one is given.
+    void FadeIn(Callback callback);
+    // The sound and music switches (match start, the pause screen's switches).
+    /// Effect sources to 1, the hex source to 0.2, "SoundOn" = 1.
+    void TurnSoundON();
+    /// The four effect sources to 0, "SoundOn" = 0.
+    void TurnSoundOFF();
+    /// The music source to 1, "MusicOn" = 1.
+    void TurnMusicON();
+    /// The music source to 0, "MusicOn" = 0.
+    void TurnMusicOFF();
 
-    // Stand-ins until the combo and bonus awards are written: the pegs already call them.
-    // Virtual so tests can listen for them.
-    /// Power-up feedback at a lit star peg. Stand-in: shows and plays nothing yet.
-    virtual void AwardPowerUp(platform::Vec3 position);
-    /// A counted peg's points label, score and combo step. Stand-in: awards nothing yet.
-    virtual void IncreasePegCombo(platform::Vec3 position);
-    /// Keeps a points label in pegPointsOnScreen.
-    void AddPegPoints(PegPoints& label);
+    // Virtual so tests can listen for the awards.
+    /// Announces the shot preview a lit star peg grants: feedback text and sound, no points.
+    virtual void AwardPowerUp(platform::Vec3 spawnPos);
+    /// A counted peg: its points label, basePegScore × pegCombo × pegMultiplier Peg points,
+    /// and the combo's next step.
+    virtual void IncreasePegCombo(platform::Vec3 spawnPos);
+    /// Keeps a points label in pegPointsOnScreen; labels gone meanwhile are dropped.
+    void AddPegPoints(PegPoints& pegPoints);
+    /// Removes every listed label, 0.05 s of scaled time apart, then empties the list.
+    platform::Routine RemovePegPoints();
     /// pegCombo = 1, at every launch.
     void ResetPegCombo();
     /// pegMultiplier = 1, at every launch.
     void ResetPegMultiplier();
+    /// One more barrel catch in a row (a catch after hitting pegs).
+    void AddConsecutiveBarrelShot();
     /// consecutiveBarrelShots = 0: a ball lost in the water ends the barrel streak.
     void ResetConsecutiveBarrelShots();
-    /// The long-shot bonus at the ball. Stand-in: awards nothing yet.
+    /// The current barrel streak.
+    int GetConsecutiveBarrelShots() const;
+    /// The long-shot bonus: feedback text, longShotBonus Bonus points and its sounds.
     virtual void AwardLongShot(platform::Vec3 spawnPos);
-    /// The streak bonus of consecutive barrel catches. Stand-in: awards nothing yet.
-    virtual void AwardVontraCombo(platform::Vec3 position);
+    /// The barrel streak bonus: 100 Bonus points per catch in the streak, with its text.
+    virtual void AwardVontraCombo(platform::Vec3 spawnPos);
 
-    /// The key C: a new colour scheme and a new hex grid.
-    /// Until the match's full start sequence lands: sets the ball's start, the supply, the
-    /// board's pop-in, then the first power-up turn and AbleToShoot. Only on a drawn board, and
-    /// only where the scene asks for it (`startsMatch`: the match scene does, test scenes not).
+    /// The match start: the ball's rest, the clock, tall screens, the sound and music
+    /// settings, then the set-up, the fade and the colour scheme. Only where the scene wires
+    /// its board into pegManager: a scene of single pieces has no match to start.
     void Start() override;
-    bool startsMatch = false;
+    /// The key C: a new colour scheme and a new hex grid.
     void Update() override;
 
 private:
     /// After 1 s of scaled time, opens the results.
     platform::Routine EndMatchRoutine();
+    /// A feedback text from shotFeedbackUITemplate above spawnPos, kept on screen in x.
+    void ShowFeedback(platform::Vec3 spawnPos, const std::string& text, platform::Color color,
+                      float fontSize, int pointsAmount);
 };
 
 }  // namespace hexpeg

@@ -1,20 +1,119 @@
 #include "presentation/AudioManager.h"
 
+#include <algorithm>
+
+#include "platform/core/Random.h"
+
 namespace hexpeg {
+
+using namespace platform;
+
+namespace {
+
+constexpr float kPitchSpread = 0.05f;
+constexpr float kSpeedToVolume = 0.25f;  // full volume from a speed of 4
+constexpr float kHexSpeedToVolume = 0.1f;
+constexpr float kComboPitchStep = 0.05f;
+constexpr float kMaxComboPitch = 3.0f;
+
+bool Muted(const AudioSource& source) {
+    return source.volume() <= 0.0f;
+}
+
+// 0..1; NaN reads as 0.
+float Volume01(float volume) {
+    return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+}
+
+}  // namespace
+
+void AudioManager::PlayCannonShoot() {
+    ResetPegCombo();
+    PlayVariable(cannonShootClip, 1.0f);
+}
+
+void AudioManager::PlaySplash() {
+    PlayVariable(splashClip, 1.0f);
+}
+
+void AudioManager::PlayBarrelHit(float ballVelocity) {
+    PlayVariable(barrelHitClip, ballVelocity * kSpeedToVolume);
+}
+
+void AudioManager::PlayMetalHit(float ballVelocity) {
+    if (woodHitClips.empty()) return;
+    const int index = Random::Range(0, static_cast<int>(woodHitClips.size()));
+    PlayVariable(woodHitClips[static_cast<std::size_t>(index)], ballVelocity * kSpeedToVolume);
+}
+
+void AudioManager::PlayVariable(const AudioClip& clip, float volume) {
+    AudioSource* source = variablePitchSource.get();
+    if (!source || Muted(*source)) return;
+    // A ball at rest would set volume 0, which reads as "sound off" and would silence the
+    // source until the switch is flipped: play nothing instead and keep the volume.
+    const float v = Volume01(volume);
+    if (v <= 0.0f) return;
+    PitchRandomizer(kPitchSpread);
+    source->SetVolume(v);
+    source->PlayOneShot(clip);
+}
+
+void AudioManager::PlayBubbleHit() {
+    if (AudioSource* source = pegsSource.get()) {
+        if (source->pitch() < kMaxComboPitch)
+            source->SetPitch(1.0f + kComboPitchStep * static_cast<float>(pegCombo));
+        source->PlayOneShot(bubbleHitClip);
+    }
+    ++pegCombo;
+}
+
+void AudioManager::PlaySpecialPegHit() {
+    if (AudioSource* source = fixedPitchSource.get()) source->PlayOneShot(specialPegHitClip);
+}
+
+void AudioManager::PlayLitPegHit() {
+    if (AudioSource* source = fixedPitchSource.get()) source->PlayOneShot(litPegHitClip);
+}
+
+void AudioManager::PlaySquish() {
+    if (AudioSource* source = fixedPitchSource.get()) source->PlayOneShot(squishClip);
+}
+
+void AudioManager::PlayLongShot() {
+    if (AudioSource* source = fixedPitchSource.get()) source->PlayOneShot(longShotClip);
+}
+
+void AudioManager::PlayHexLit(float ballVelocity) {
+    AudioSource* source = hexesSource.get();
+    if (!canPlayHexLit || !source || Muted(*source)) return;
+    // As for the variable source: a silent hit must not leave the source reading as muted.
+    const float v = Volume01(ballVelocity * kHexSpeedToVolume);
+    if (v <= 0.0f) return;
+    source->SetVolume(v);
+    source->SetPitch(Random::Range(1.0f - kPitchSpread, 1.0f + kPitchSpread));
+    source->PlayOneShot(hexLitClip);
+    canPlayHexLit = false;
+    // No routine can run on an inactive entity: then do not close the throttle for good.
+    if (!StartRoutine(WaitToPlayHexLit())) canPlayHexLit = true;
+}
+
+Routine AudioManager::WaitToPlayHexLit() {
+    co_await endOfFrame_;
+    canPlayHexLit = true;
+}
 
 void AudioManager::ResetPegCombo() {
     pegCombo = 0;
-    if (pegsSource) pegsSource->SetPitch(1.0f);
+    if (AudioSource* source = pegsSource.get()) source->SetPitch(1.0f);
 }
 
-// Stand-ins (see the header): nothing is played yet.
-void AudioManager::PlayMetalHit(float) {}
-void AudioManager::PlayLitPegHit() {}
-void AudioManager::PlayBubbleHit() {}
-void AudioManager::PlaySquish() {}
-void AudioManager::PlayHexLit(float) {}
-void AudioManager::PlayCannonShoot() {}
-void AudioManager::PlayBarrelHit(float) {}
-void AudioManager::PlaySplash() {}
+void AudioManager::PitchRandomizer(float delta) {
+    if (AudioSource* source = variablePitchSource.get())
+        source->SetPitch(Random::Range(1.0f - delta, 1.0f + delta));
+}
+
+void AudioManager::OnDisable() {
+    canPlayHexLit = true;
+}
 
 }  // namespace hexpeg

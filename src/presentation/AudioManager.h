@@ -1,40 +1,74 @@
-// AudioManager: every sound effect. For now the reset of the bubble hits' rising pitch.
+// AudioManager: every sound effect of the game, with the pitch and volume rules that keep
+// repeated sounds from sounding the same.
 #pragma once
 
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
+#include "platform/time/Routine.h"
 
 namespace hexpeg {
 
+/// One per scene that makes sounds. A source at volume 0 counts as muted (sound switched off).
 class AudioManager : public platform::Singleton<AudioManager> {
 public:
-    platform::Ref<platform::AudioSource> pegsSource;  // scene; bubble hits at the combo pitch
-    int pegCombo = 0;                                 // bubble hits since the last reset
+    platform::Ref<platform::AudioSource> fixedPitchSource;     ///< its own pitch and volume
+    platform::Ref<platform::AudioSource> variablePitchSource;  ///< pitch spread, volume per sound
+    platform::Ref<platform::AudioSource> pegsSource;           ///< bubble hits at the combo pitch
+    platform::Ref<platform::AudioSource> hexesSource;          ///< the hex-lit sound
+    platform::AudioClip cannonShootClip;            ///< also the start and time-up banners
+    platform::AudioClip bubbleHitClip;              ///< also the screens' pop-ins
+    platform::AudioClip specialPegHitClip;          ///< awards and banners
+    platform::AudioClip litPegHitClip;              ///< a peg already lit
+    platform::AudioClip hexLitClip;                 ///< hexes and interface ticks
+    platform::AudioClip splashClip;                 ///< water and barrel
+    platform::AudioClip barrelHitClip;              ///< the ball striking the barrel
+    platform::AudioClip squishClip;                 ///< a peg counted away
+    platform::AudioClip longShotClip;               ///< the long-shot award
+    std::vector<platform::AudioClip> woodHitClips;  ///< a metal-peg hit picks one
+    bool canPlayHexLit = true;                      ///< false until the frame ends
+    int pegCombo = 0;                               ///< bubble hits since the last reset
 
-    /// pegCombo = 0 and the pegs source back to pitch 1.
-    void ResetPegCombo();
-
-    // Stand-ins: the peg sounds come with the sound effects; until then these play nothing.
     // Virtual so tests can listen for them.
-    /// A metal (or wood) peg hit at the ball's speed, units/s.
+    /// Resets the combo, then the shot at a small random pitch spread and full volume.
+    virtual void PlayCannonShoot();
+    /// The ball falling into the water or the barrel.
+    virtual void PlaySplash();
+    /// The ball striking the barrel's rim at its speed, units/s (full volume from 4 up).
+    virtual void PlayBarrelHit(float ballVelocity);
+    /// A metal peg hit at the ball's speed, units/s: one of woodHitClips at random.
     virtual void PlayMetalHit(float ballVelocity);
+    /// A bubble peg lighting (or a pop-in): each one a step higher than the last, up to 3×.
+    virtual void PlayBubbleHit();
+    /// Awards and banners.
+    virtual void PlaySpecialPegHit();
     /// A touch on a peg that is already lit.
     virtual void PlayLitPegHit();
-    /// A bubble peg lighting, or popping in.
-    virtual void PlayBubbleHit();
-    /// An octo peg bursting.
+    /// A peg's count animation ending.
     virtual void PlaySquish();
-    /// A hex lighting, or a peg leaving, at a strength.
-    virtual void PlayHexLit(float strength);
+    /// The long-shot award.
+    virtual void PlayLongShot();
+    /// A hex lighting at the ball's speed (or an interface tick at a fixed strength); at most
+    /// one per frame, the rest of that frame's calls dropped.
+    virtual void PlayHexLit(float ballVelocity);
+    /// pegCombo = 0 and the pegs source back to pitch 1.
+    void ResetPegCombo();
+    /// The variable source's pitch = a random float in [1 − delta, 1 + delta].
+    void PitchRandomizer(float delta);
 
-    // Stand-ins for the shot's sounds, for the same reason: these play nothing yet.
-    /// The cannon firing.
-    virtual void PlayCannonShoot();
-    /// The ball striking the barrel's rim at its speed, units/s.
-    virtual void PlayBarrelHit(float ballVelocity);
-    /// The ball falling into the water.
-    virtual void PlaySplash();
+    /// A routine dies with a deactivated entity, so the throttle reopens here.
+    void OnDisable() override;
+
+private:
+    /// Reopens the hex-lit throttle once the frame has ended.
+    platform::Routine WaitToPlayHexLit();
+    /// Mute check, pitch spread, volume, one-shot: the variable source's common path.
+    void PlayVariable(const platform::AudioClip& clip, float volume);
+
+    platform::WaitForEndOfFrame endOfFrame_;  // reused by every throttle wait
 };
 
 }  // namespace hexpeg

@@ -1,8 +1,215 @@
 #include "screens/PauseScreenManager.h"
 
+#include <string>
+
+#include "board/HexManager.h"
+#include "hud/ResultsManager.h"
+#include "hud/ScoreManager.h"
+#include "match/GameManager.h"
+#include "platform/app/Settings.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Random.h"
+#include "platform/time/Clock.h"
+#include "platform/tween/Tweens.h"
+#include "presentation/AudioManager.h"
+
 namespace hexpeg {
 
-// The panel, its score breakdown and its switches come with the pause screen (later).
-void PauseScreenManager::SetupPause() {}
+using namespace platform;
+
+namespace {
+
+constexpr float kOffAlpha = 0.5f;  // a switched-off icon
+constexpr float kSwitchFade = 0.2f;
+constexpr float kPop = 0.2f;
+constexpr float kPopGap = 0.05f;  // real seconds between two elements
+constexpr float kHiddenAngle = -30.0f;
+
+void TakeTouches(CanvasGroup* group, bool take) {
+    if (!group) return;
+    group->interactable = take;
+    group->blocksRaycasts = take;
+}
+
+void SetText(const Ref<Text>& text, int value) {
+    if (Text* t = text.get()) t->SetText(std::to_string(value));
+}
+
+void PlayHexLit(float strength) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayHexLit(strength);
+}
+
+}  // namespace
+
+void PauseScreenManager::SetupPause() {
+    CanvasGroup* panel = canvasGroup.get();
+    if (!panel) return;
+    panel->entity().SetActive(true);
+
+    panelTween.Kill();
+    Ref<CanvasGroup> panelRef(panel);
+    panelTween = Tweens::Alpha(*panel, 1.0f, 0.4f).SetUpdate(true).OnComplete([panelRef] {
+        TakeTouches(panelRef.get(), true);
+    });
+    for (CanvasGroup* group : {soundCanvasGroup.get(), musicCanvasGroup.get()}) {
+        if (!group) continue;
+        Ref<CanvasGroup> ref(group);
+        Tweens::Alpha(*group, 1.0f, kSwitchFade).SetUpdate(true).OnComplete([ref] {
+            TakeTouches(ref.get(), true);
+        });
+    }
+
+    soundOn = Settings::GetInt("SoundOn", 1) == 1;
+    ShowSwitch(soundImage.get(), blockSoundImage.get(), soundOn);
+    musicOn = Settings::GetInt("MusicOn", 1) == 1;
+    ShowSwitch(musicImage.get(), blockMusicImage.get(), musicOn);
+
+    const ScoreManager* score = ScoreManager::Instance();
+    const int pegs = score ? score->GetCurrentPegScore() : 0;
+    const int clear = score ? score->GetCurrentClearScore() : 0;
+    const int bonus = score ? score->GetCurrentBonusScore() : 0;
+    SetText(pegsScoreText, pegs);
+
+    // What the lit hexes will bring when the results count them, not the Hex category so far.
+    int hexValue = 0;
+    if (const HexManager* hexes = HexManager::Instance()) {
+        for (int i = 0; i < 5; ++i) {
+            // Tiles move up a level as they are hit again, so a level can empty: it reads 0
+            // rather than what an earlier pause showed.
+            const int lit = static_cast<int>(hexes->litHexes[i].size());
+            SetText(hexesScoreTexts[i], lit * (i + 1));
+            hexValue += lit * (i + 1);
+        }
+    }
+    SetText(hexesScoreText, hexValue);
+    SetText(clearScoreText, clear);
+    SetText(bonusScoreText, bonus);
+    SetText(totalScoreText, pegs + hexValue + clear + bonus);
+
+    StopAnimation();
+    animationRoutine = StartRoutine(AnimateOpenPause());
+}
+
+void PauseScreenManager::ResumeButtonAction() {
+    ClosePause();
+}
+
+void PauseScreenManager::ClosePause() {
+    TakeTouches(canvasGroup.get(), false);
+    TakeTouches(soundCanvasGroup.get(), false);
+    TakeTouches(musicCanvasGroup.get(), false);
+    for (CanvasGroup* group : {soundCanvasGroup.get(), musicCanvasGroup.get()})
+        if (group) Tweens::Alpha(*group, 0.0f, 0.15f).SetUpdate(true);
+    StopAnimation();
+    animationRoutine = StartRoutine(AnimateClosePause());
+}
+
+void PauseScreenManager::EndMatchButtonAction() {
+    ResultsManager* results = resultsManager.get();
+    if (!results) results = ResultsManager::Instance();
+    if (!results) return;
+    // The panel stays up under the results, but a late resume would restart the clock under
+    // them: it takes no more touches.
+    TakeTouches(canvasGroup.get(), false);
+    results->fromPause = true;
+    results->entity().SetActive(true);
+}
+
+void PauseScreenManager::ToggleSound() {
+    GameManager* game = GameManager::Instance();
+    ShowSwitch(soundImage.get(), blockSoundImage.get(), !soundOn);
+    if (game) {
+        if (soundOn) {
+            game->TurnSoundOFF();
+        } else {
+            game->TurnSoundON();
+        }
+    }
+    soundOn = !soundOn;
+}
+
+void PauseScreenManager::ToggleMusic() {
+    GameManager* game = GameManager::Instance();
+    ShowSwitch(musicImage.get(), blockMusicImage.get(), !musicOn);
+    if (game) {
+        if (musicOn) {
+            game->TurnMusicOFF();
+        } else {
+            game->TurnMusicON();
+        }
+    }
+    musicOn = !musicOn;
+}
+
+Routine PauseScreenManager::AnimateOpenPause() {
+    for (size_t i = 0; i < elementsTransform.size(); ++i) {
+        if (i < elementsCanvasGroups.size())
+            if (CanvasGroup* group = elementsCanvasGroups[i].get()) group->SetAlpha(0.0f);
+        if (Transform* element = elementsTransform[i].get()) {
+            element->SetLocalScale({0, 0, 0});
+            element->SetLocalEulerAngles({0, 0, kHiddenAngle});
+        }
+    }
+    co_await WaitForSecondsRealtime{kPopGap};
+    bool tiltLeft = Random::Range(0, 2) == 1;
+    for (size_t i = 0; i < elementsTransform.size(); ++i) {
+        if (Transform* element = elementsTransform[i].get()) {
+            element->SetLocalScale({0, 0, 0});
+            element->SetLocalEulerAngles({0, 0, kHiddenAngle});
+        }
+        // Settled a degree off, alternately: the panel looks hand-placed.
+        PopElement(i, 1.0f, 1.0f, tiltLeft ? 1.0f : -1.0f, Ease::OutBack);
+        tiltLeft = !tiltLeft;
+        PlayHexLit(5);
+        co_await WaitForSecondsRealtime{kPopGap};
+    }
+}
+
+Routine PauseScreenManager::AnimateClosePause() {
+    PlayHexLit(2);
+    if (CanvasGroup* panel = canvasGroup.get()) {
+        panelTween.Kill();
+        Ref<CanvasGroup> panelRef(panel);
+        panelTween = Tweens::Alpha(*panel, 0.0f, 0.15f)
+                         .SetDelay(0.15f)
+                         .SetUpdate(true)
+                         .OnComplete([panelRef] {
+                             // The remembered state comes back as it was: no entry actions, so
+                             // a running countdown simply goes on.
+                             Time::SetTimeScale(1.0f);
+                             if (GameManager* game = GameManager::Instance())
+                                 game->currentGameState = game->previousGameState;
+                             if (CanvasGroup* p = panelRef.get()) p->entity().SetActive(false);
+                         });
+    }
+    for (size_t i = 0; i < elementsTransform.size(); ++i) {
+        PopElement(i, 0.0f, 0.0f, kHiddenAngle, Ease::InBack);
+        co_await WaitForSecondsRealtime{kPopGap};
+    }
+}
+
+void PauseScreenManager::StopAnimation() {
+    StopRoutine(animationRoutine);
+    for (Tween& tween : elementTweens)
+        tween.Kill();
+    elementTweens.clear();
+}
+
+void PauseScreenManager::PopElement(size_t i, float alpha, float scale, float angle, Ease ease) {
+    if (i < elementsCanvasGroups.size())
+        if (CanvasGroup* group = elementsCanvasGroups[i].get())
+            elementTweens.push_back(
+                Tweens::Alpha(*group, alpha, kPop).SetEase(ease).SetUpdate(true));
+    if (Transform* element = elementsTransform[i].get()) {
+        elementTweens.push_back(Tweens::Scale(*element, scale, kPop).SetEase(ease).SetUpdate(true));
+        elementTweens.push_back(
+            Tweens::LocalRotation(*element, {0, 0, angle}, kPop).SetEase(ease).SetUpdate(true));
+    }
+}
+
+void PauseScreenManager::ShowSwitch(Image* icon, Image* block, bool on) {
+    if (icon) Tweens::Alpha(*icon, on ? 1.0f : kOffAlpha, kSwitchFade).SetUpdate(true);
+    if (block) Tweens::Alpha(*block, on ? 0.0f : 1.0f, kSwitchFade).SetUpdate(true);
+}
 
 }  // namespace hexpeg

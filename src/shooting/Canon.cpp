@@ -2,11 +2,19 @@
 
 #include <cmath>
 
+#include "board/Peg.h"
+#include "board/PegManager.h"
 #include "hud/BallsManager.h"
 #include "match/GameManager.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/time/Clock.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
 #include "shooting/Ball.h"
+#include "shooting/DummyBall.h"
 
 namespace hexpeg {
 
@@ -19,7 +27,24 @@ bool InAbleToShoot() {
     return gm && gm->currentGameState == GameState::AbleToShoot;
 }
 
+// How far the ghost ball sits off the peg it will meet, along the contact normal.
+constexpr float kGhostBallOffset = 0.125f;
+// Texture units per second the aim line's dashes crawl along it.
+constexpr float kLineScrollSpeed = -0.5f;
+
 }  // namespace
+
+Scene* SceneHandle::scene() const {
+    if (handle < 0) return nullptr;
+    for (Scene* s : SceneManager::LoadedScenes())
+        if (s->handle() == handle) return s;
+    return nullptr;
+}
+
+PhysicsWorld* SceneHandle::physics() const {
+    Scene* s = scene();
+    return s ? &s->physics() : nullptr;
+}
 
 Transform& Canon::AimTransform() const {
     return trans ? *trans : transform();
@@ -131,17 +156,142 @@ void Canon::ApplyMaxCollisions() {
     updatePrediction = true;
 }
 
-// The prediction scene, its dummy ball and the board's copies come with the prediction (later).
-void Canon::SetupPredition() {}
+void Canon::SetupPredition() {
+    if (predictionScene.IsValid()) return;  // once per match: then the copies are only toggled
+    Physics2D::SetScriptMode();
 
-// Fires the dummy through the prediction scene; comes with the prediction (later), which also
-// steps the match world each fixed step once physics runs by script. Until then no path is
-// known: the line folds into the muzzle instead of showing stale points.
+    Scene& prediction = SceneManager::CreateScene("Prediction", true);
+    predictionScene = predictionPhysicsScene = {prediction.handle()};
+    Scene* active = SceneManager::GetActiveScene();
+    currentScene = currentPhysicsScene = {active ? active->handle() : entity().scene().handle()};
+
+    if (dummyBallTemplate) {
+        const Vec3 muzzle = shootTrans ? shootTrans->position() : AimTransform().position();
+        Entity& dummy = Instantiate(dummyBallTemplate, {muzzle.x, muzzle.y, 0.0f});
+        dummyBall = Ref<Entity>(dummy);
+        dummyBallBody = Ref<Rigidbody2D>(dummy.GetComponent<Rigidbody2D>());
+        if (dummyBallBody) dummyBallBody->SetBodyType(RigidbodyType2D::Dynamic);
+        dummyBallScript = Ref<DummyBall>(dummy.GetComponent<DummyBall>());
+        dummy.SetTag("DummyBall");
+        SceneManager::MoveEntityToScene(dummy, prediction);
+    }
+
+    // Keeps the point count in step with maxCollisions, also when a power-up turn came first.
+    ApplyMaxCollisions();
+
+    predictionObstacles.clear();
+    PegManager* board = pegManager ? pegManager.get() : PegManager::Instance();
+    if (board)
+        for (const Ref<Peg>& peg : board->pegs)
+            if (peg) predictionObstacles.emplace_back(peg->entity());
+    for (const Ref<Entity>& wall : walls)
+        if (wall) predictionObstacles.push_back(wall);
+    CopyAllObstacles();
+}
+
+const PrefabRef& Canon::DummyTemplate(PegShape shape) const {
+    switch (shape) {
+        case PegShape::Brick:
+            return dummyBrickTemplate;
+        case PegShape::CurvedBrickMedium:
+            return dummyBrickCurvedMediumTemplate;
+        case PegShape::CurvedBrickSoft:
+            return dummyBrickCurvedSoftTemplate;
+        case PegShape::CurvedBrickHard:
+            return dummyBrickCurvedHardTemplate;
+        case PegShape::Round:
+            break;
+    }
+    return dummyPegTemplate;
+}
+
+void Canon::CopyAllObstacles() {
+    Scene* prediction = predictionScene.scene();
+    if (!prediction) return;
+    for (const Ref<Entity>& obstacle : predictionObstacles) {
+        Entity* original = obstacle.get();
+        if (!original) continue;
+        const Transform& from = original->transform();
+        Peg* peg = original->GetComponent<Peg>();
+        Entity* copy = nullptr;
+        Vec3 scale = from.lossyScale();
+        if (peg) {
+            const PrefabRef& dummyTemplate = DummyTemplate(peg->pegShape);
+            if (!dummyTemplate) continue;
+            copy = &Instantiate(dummyTemplate, from.position(), from.eulerAngles());
+            // The laid-out size, not the pop-in's current one: a peg still growing is copied
+            // at the size it will have.
+            const Vec3 parent = from.parent() ? from.parent()->lossyScale() : Vec3{1, 1, 1};
+            scale = {peg->originalScale.x * parent.x, peg->originalScale.y * parent.y, 1.0f};
+            copy->SetActive(original->activeInHierarchy());
+        } else {
+            if (!original->prefab()) continue;  // nothing to rebuild it from
+            copy = &Instantiate(*original);
+            copy->transform().SetPosition(from.position());
+            copy->transform().SetEulerAngles(from.eulerAngles());
+        }
+        copy->transform().SetLocalScale(scale);
+        if (SpriteRenderer* sprite = copy->GetComponent<SpriteRenderer>())
+            sprite->SetEnabled(false);
+        if (peg) peg->dummyPeg = Ref<Entity>(*copy);
+        SceneManager::MoveEntityToScene(*copy, *prediction);
+        if (Collider2D* collider = copy->GetComponentInChildren<Collider2D>(true))
+            dummyObstaclesColliders.emplace_back(*collider);
+    }
+}
+
 void Canon::UpdatePrediction() {
+    PhysicsWorld* world = predictionPhysicsScene.physics();
+    Entity* dummy = dummyBall.get();
+    Rigidbody2D* body = dummyBallBody.get();
+    DummyBall* script = dummyBallScript.get();
     if (!lineRenderer || !shootTrans) return;
     const Vec3 muzzle = shootTrans->position();
-    for (int i = 0; i < lineRenderer->positionCount(); ++i)
-        lineRenderer->SetPosition(i, muzzle);
+    if (!world || !dummy || !body || !script) {
+        // No prediction yet: fold the line into the muzzle rather than show stale points.
+        for (int i = 0; i < lineRenderer->positionCount(); ++i)
+            lineRenderer->SetPosition(i, muzzle);
+        return;
+    }
+
+    // The real ball's launch exactly (Ball::Shoot): same place, same force over one step.
+    const float dt = Time::fixedDeltaTime();
+    Transform& at = dummy->transform();
+    at.SetPosition({muzzle.x, muzzle.y, 0.0f});
+    body->SetVelocity({0.0f, 0.0f});
+    body->SetAngularVelocity(0.0f);
+    body->AddForce(-AimTransform().up() * shootForce);
+    script->numberOfPredictedCollisions = 0;
+
+    for (int i = 0; i < currentMaxIterations; ++i) {
+        if (script->numberOfPredictedCollisions < maxCollisions &&
+            (maxCollisions > 1 || i < maxStraightIterations)) {
+            lastDummyBallPosition = at.position().xy();
+            world->Step(dt);  // the dummy's peg contacts are counted before this returns
+        }
+        lineRenderer->SetPosition(i, {lastDummyBallPosition.x, lastDummyBallPosition.y, 0.0f});
+    }
+
+    if (ghostBallTrans) {
+        const Vec2 ghost = script->numberOfPredictedCollisions >= maxCollisions
+                               ? script->collisionPoint + script->collisionNormal * kGhostBallOffset
+                               : at.position().xy();
+        ghostBallTrans->SetPosition({ghost.x, ghost.y, 0.0f});
+    }
+    for (const Ref<Collider2D>& collider : dummyObstaclesColliders)
+        if (collider) collider->SetEnabled(true);
+    updatePrediction = false;
+}
+
+void Canon::FixedUpdate() {
+    const float dt = Time::fixedDeltaTime();
+    // In automatic mode the engine steps every world itself; stepping here too would double it.
+    if (!Physics2D::autoSimulation())
+        if (PhysicsWorld* world = currentPhysicsScene.physics()) world->Step(dt);
+    if (!InAbleToShoot()) return;
+    if (lineRenderer)
+        lineRenderer->SetTextureOffset(lineRenderer->textureOffset() + dt * kLineScrollSpeed);
+    if (updatePrediction) UpdatePrediction();
 }
 
 void Canon::SetCanonSprite(bool special) {

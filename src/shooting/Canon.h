@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/PegTypes.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Math.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Routine.h"
@@ -18,7 +21,21 @@
 namespace hexpeg {
 
 class Ball;
+class DummyBall;
 class PegManager;
+
+/// A loaded scene named by its handle, so that holding it never keeps a dangling scene: it
+/// reads as empty once that scene has been unloaded.
+struct SceneHandle {
+    int handle = -1;
+
+    /// The scene, or nullptr when none was set or it is no longer loaded.
+    platform::Scene* scene() const;
+    /// That scene's physics world, or nullptr.
+    platform::PhysicsWorld* physics() const;
+    /// The scene is still loaded.
+    bool IsValid() const { return scene() != nullptr; }
+};
 
 /// Scene-unique. The virtual members let tests stand in for aiming, firing and the prediction.
 /// Aim and fire act only while the match state is AbleToShoot.
@@ -51,9 +68,18 @@ public:
     int maxIterations = 50;
     int maxCollisions = 1;  // peg contacts the prediction looks ahead: 1, or 2 with a power-up
     int maxStraightIterations = 15;
-    bool updatePrediction = true;       // recompute the prediction at the next fixed step
-    bool ballTouchedGhostBall = false;  // set by the ball; consumed by the line retraction
-    // The prediction's own scene, worlds, dummy ball and copies join here with the prediction.
+    bool updatePrediction = true;        // recompute the prediction at the next fixed step
+    bool ballTouchedGhostBall = false;   // set by the ball; consumed by the line retraction
+    SceneHandle predictionScene;         // "Prediction": the board's invisible copy
+    SceneHandle currentScene;            // the match scene, active at set-up
+    SceneHandle predictionPhysicsScene;  // the prediction scene's world
+    SceneHandle currentPhysicsScene;  // the match world; stepped here once physics runs by script
+    std::vector<platform::Ref<platform::Entity>> predictionObstacles;  // pegs, then walls
+    platform::Ref<platform::Entity> dummyBall;
+    platform::Ref<platform::Rigidbody2D> dummyBallBody;
+    platform::Ref<DummyBall> dummyBallScript;
+    std::vector<platform::Ref<platform::Collider2D>> dummyObstaclesColliders;  // in copy order
+    platform::Vec2 lastDummyBallPosition{};     // the dummy's place before the latest step
     int currentMaxIterations = 50;              // maxIterations, or × (maxCollisions + 1) above 1
     platform::RoutineHandle waitToHideRoutine;  // the line retraction of the last shot
 
@@ -76,10 +102,18 @@ public:
     void IncreaseMaxCollisions();
     /// One peg contact fewer, at least 1.
     void DecreaseMaxCollisions();
-    /// Builds the prediction's scene once the board is complete.
+    /// Switches physics to script mode for good and builds the "Prediction" scene: the dummy
+    /// ball and a copy of every peg and wall. Call it once the board has popped in; calling it
+    /// again does nothing.
     void SetupPredition();
-    /// Recomputes the aim line and the ghost ball.
+    /// Makes the invisible copies of predictionObstacles in the prediction scene.
+    void CopyAllObstacles();
+    /// Fires the dummy along the barrel through the copies and lays the aim line and the ghost
+    /// ball on its path. Before SetupPredition it folds the line into the muzzle.
     virtual void UpdatePrediction();
+    /// Steps the match world once the prediction is set up; while aiming, scrolls the aim
+    /// line and recomputes the prediction when flagged.
+    void FixedUpdate() override;
 
 private:
     platform::Transform& AimTransform() const;
@@ -87,6 +121,8 @@ private:
     void SetCanonSprite(bool special);
     // Aim line points: maxIterations, or more while looking two contacts ahead.
     void ApplyMaxCollisions();
+    // The copy template of a peg's shape.
+    const platform::PrefabRef& DummyTemplate(PegShape shape) const;
 };
 
 }  // namespace hexpeg

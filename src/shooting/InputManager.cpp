@@ -6,6 +6,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UIInput.h"
 
 namespace hexpeg {
 
@@ -27,6 +28,8 @@ void InputManager::Update() {
             case TouchPhase::Stationary:
                 break;
             case TouchPhase::Began:
+                // A touch that starts on a button is the button's: pausing must not also fire.
+                if (UIInput::ButtonAt(touch.position)) break;
                 if (ITouchable* receiver = TouchableAt(touch.position)) {
                     iTouchables[touch.fingerId].emplace_back(receiver);
                     receiver->TouchBegan(touch.position);

@@ -1,12 +1,16 @@
-// The bot plays whole matches through the real flow; the same seed gives the same line.
+// The bot plays whole matches through the real flow, results and submission included; the
+// same seed gives the same lines.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/Autoplay.h"
 #include "content/Scenes.h"
 #include "platform/core/SceneManager.h"
+#include "platform/tournament/TestTournamentBackend.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "support/TestApp.h"
 
@@ -25,23 +29,54 @@ std::string PlayOnce(uint64_t seed, int matches) {
     return testing::internal::GetCapturedStdout();
 }
 
-TEST(AutoplayTest, PlaysTheBallsLightsPegsAndRepeatsItself) {
-    const std::string first = PlayOnce(7, 2);
-    EXPECT_EQ(first, PlayOnce(7, 2));
+TEST(AutoplayTest, PlaysWholeMatchesThroughTheResultsAndRepeatsItself) {
+    const std::string first = PlayOnce(7, 3);
+    EXPECT_EQ(first, PlayOnce(7, 3));
     std::istringstream lines(first);
     std::string line;
     int match = 0;
     while (std::getline(lines, line)) {
         const nlohmann::json summary = nlohmann::json::parse(line);
         ++match;
+        SCOPED_TRACE(line);
         EXPECT_EQ(summary["seed"], 7);
         EXPECT_EQ(summary["match"], match);
-        EXPECT_EQ(summary["shots"], 7);
+        EXPECT_GE(summary["shots"].get<int>(), 7) << "every ball is played";
         EXPECT_GT(summary["lit"].get<int>(), 0);
         EXPECT_EQ(summary["board"]["wood"].size(), 6u);
         EXPECT_NE(summary["board"]["sections"][0], -1);
+        const int parts = summary["hex"].get<int>() + summary["peg"].get<int>() +
+                          summary["clear"].get<int>() + summary["bonus"].get<int>();
+        EXPECT_EQ(summary["final"].get<int>(), parts);
+        EXPECT_GT(summary["final"].get<int>(), 0);
+        EXPECT_TRUE(summary["submitted"].get<bool>()) << "the platform took the score";
+        const std::string end = summary["end"];
+        EXPECT_TRUE(end == "balls" || end == "time" || end == "clear") << end;
+        if (end == "balls") {
+            EXPECT_EQ(summary["balls_left"], 0);
+        }
     }
-    EXPECT_EQ(match, 2);
+    EXPECT_EQ(match, 3);
+}
+
+TEST(AutoplayTest, EachMatchsScoreIsTheOneStoredByThePlatform) {
+    test::TestApp t;
+    auto backend = std::make_shared<TestTournamentBackend>();
+    TournamentPlatform::SetBackend(backend);
+    TournamentPlatform::SetRunSeed(5);
+    RegisterScenes();
+    SceneManager::LoadScene("Home");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(RunAutoplay(t.app(), 5, 2), 0);
+    std::istringstream lines(testing::internal::GetCapturedStdout());
+    std::string line;
+    std::map<int64_t, int32_t> printed;
+    while (std::getline(lines, line)) {
+        const nlohmann::json summary = nlohmann::json::parse(line);
+        printed[summary["match"].get<int64_t>()] = summary["final"].get<int32_t>();
+    }
+    EXPECT_EQ(printed, backend->scores());
+    EXPECT_EQ(backend->CountCalls("AbortMatch"), 0);
 }
 
 TEST(AutoplayTest, TheBoardFollowsThePlatformSeedNotTheBot) {

@@ -27,8 +27,9 @@ TEST(PlatformRoadTest, TouchesTakeThePlayerFromHomeToAMatchAndBack) {
     t.app().SetInputDriver(&touches);
     const auto frame = [&] { return t.app().engine().clock().frameCount + 1; };
 
-    touches.Tap(frame() + 2, 0, Screen(0, -380));  // Home: PLAY
-    t.Frames(10);
+    t.Frames(230);                                 // the splash, then the play button's entrance
+    touches.Tap(frame() + 2, 0, Screen(0, -300));  // Home: PLAY
+    t.Frames(40);                                  // its shrink and the fade to opaque
     EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);
 
     touches.Tap(frame() + 2, 0, Screen(0, -430));  // lobby: PLAY
@@ -38,7 +39,7 @@ TEST(PlatformRoadTest, TouchesTakeThePlayerFromHomeToAMatchAndBack) {
     EXPECT_EQ(log.Texts(LogLevel::Info),
               (std::vector<std::string>{"Start Scene Load", "Finish Scene Load"}));
 
-    // The results screen hands the player back to the platform (its own issue builds it).
+    // Playing the match out is the autoplay tests' part; the road only needs the way back.
     TournamentPlatform::ReturnToPlatform();
     t.Frames(3);
     EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);

@@ -149,6 +149,18 @@ TEST_F(ScoreManagerTest, AwardsInARowMergeIntoOneTextAndOneDisplayChange) {
     EXPECT_EQ(awardText->text(), "+5");
 }
 
+TEST_F(ScoreManagerTest, PegsCountedInQuickSuccessionLeaveTheAwardTextAtItsSize) {
+    Transform& awardScale = awardText->entity().transform();
+    for (int peg = 0; peg < 12; ++peg) {
+        score->AddScore(10, ScoreType::Peg);
+        t.Frames(3);  // 0.05 s apart, as the evaluation counts them
+        EXPECT_LT(awardScale.localScale().x, 1.16f);
+    }
+    t.Frames(15);
+    EXPECT_NEAR(awardScale.localScale().x, 1.0f, 1e-4f);
+    EXPECT_EQ(awardText->text(), "+120");
+}
+
 TEST_F(ScoreManagerTest, AZeroAwardStillAnimatesAndRefreshesTheDisplay) {
     shown->SetText("stale");
     score->AddScore(0, ScoreType::Hex);

@@ -17,6 +17,12 @@ namespace {
 
 using namespace platform;
 
+// Only its score is read here: the results screen's own routine (which would submit on its
+// own) stays out of these tests.
+struct FixedScoreResults : ResultsManager {
+    void OnEnable() override {}
+};
+
 class VontraManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,7 +30,7 @@ protected:
         TournamentPlatform::SetBackend(backend);
         SceneManager::Register("Home", [](Scene&) {});
         SceneManager::Register("Main", [](Scene& s) {
-            s.CreateEntity("Results").AddComponent<ResultsManager>().finalScore = 1234;
+            s.CreateEntity("Results").AddComponent<FixedScoreResults>().finalScore = 1234;
         });
         SceneManager::LoadScene("Home");
         vontra =

@@ -10,8 +10,11 @@
 #include "content/art/IconArt.h"
 #include "content/art/InterfaceArt.h"
 #include "content/art/PegArt.h"
+#include "content/art/PresentationArt.h"
 #include "content/art/PropArt.h"
 #include "content/art/SceneryArt.h"
+#include "content/art/ScreensArt.h"
+#include "content/art/TutorialArt.h"
 
 namespace hexpeg {
 namespace {
@@ -85,6 +88,7 @@ const std::vector<Entry>& Catalogue() {
         add("bg_pattern_light", SceneryArt::PatternLight);
         add("bg_pattern_dark", SceneryArt::PatternDark);
         add("sky", SceneryArt::Sky);
+        add("light_ray", PresentationArt::LightRay);
         add("icon_pause", IconArt::Pause);
         add("icon_play", IconArt::Play);
         add("icon_sound", IconArt::Sound);
@@ -116,6 +120,13 @@ const std::vector<Entry>& Catalogue() {
             [](const std::string& n) { return InterfaceArt::ProgressBar(n, true); });
         add("ui_vignette", InterfaceArt::Vignette);
         add("ui_white", InterfaceArt::White);
+        add("splash_emblem", ScreensArt::SplashEmblem);
+        add("tutorial_arrow_left",
+            [](const std::string& n) { return TutorialArt::ArrowButton(n, false); });
+        add("tutorial_arrow_right",
+            [](const std::string& n) { return TutorialArt::ArrowButton(n, true); });
+        add("tutorial_frame", TutorialArt::Frame);
+        add("tutorial_dot", TutorialArt::Dot);
         return e;
     }();
     return entries;

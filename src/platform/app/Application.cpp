@@ -149,6 +149,7 @@ void Application::RunFrame(double realDelta) {
     keys.clear();
     InputDriver* driver = inputDriver_ ? inputDriver_ : windowInput_.get();
     if (driver) driver->Poll(clock.frameCount, pointers, keys);
+    if (inputFilter_) inputFilter_(clock.frameCount, realDelta, pointers, keys);
     Input::S().BeginFrame(pointers, keys);
     AnalyticsService::Current().Pump(clock.frameCount);
     TournamentPlatform::Pump();  // the platform's notifications arrive on the main thread here
@@ -223,18 +224,25 @@ void Application::RunFrames(uint64_t n) {
 int Application::Run() {
     if (options_.headless) {
         while (!quit_)
-            RunFrame(kHeadlessDelta);
+            RunFrame(deltaSource_ ? deltaSource_(engine_->clock().frameCount + 1) : kHeadlessDelta);
         return exitCode_;
     }
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!quit_) {
         const uint64_t now = SDL_GetPerformanceCounter();
-        const double delta = static_cast<double>(now - last) / freq;
+        const double measured = static_cast<double>(now - last) / freq;
         last = now;
+        const double delta =
+            deltaSource_ ? deltaSource_(engine_->clock().frameCount + 1) : measured;
         RunFrame(delta);
         // Vsync paces the loop; without it, sleep off what is left of the frame.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        if (deltaSource_) {
+            // Played back at the speed it was recorded.
+            if (spent < delta) SDL_Delay(static_cast<uint32_t>((delta - spent) * 1000.0));
+            continue;
+        }
         const double budget = 1.0 / targetFrameRate_;
         if (spent < budget * 0.5) SDL_Delay(static_cast<uint32_t>((budget - spent) * 1000.0 * 0.9));
     }

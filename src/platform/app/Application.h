@@ -77,6 +77,17 @@ public:
     std::vector<std::string>& openedUrls() { return openedUrls_; }
     /// Called once per frame just after input, before Start (the autoplay bot, replays).
     void SetFrameHook(std::function<void(uint64_t frame)> hook) { frameHook_ = std::move(hook); }
+    /// Sees (and may rewrite) each frame's input right after it is read, before the engine
+    /// does, with the frame's real delta: replays record and play back here.
+    using InputFilter = std::function<void(uint64_t frame, double realDelta,
+                                           std::vector<RawPointer>& pointers, std::vector<Key>& keys)>;
+    void SetInputFilter(InputFilter filter) { inputFilter_ = std::move(filter); }
+    /// Where Run takes each frame's real delta from instead of the clock (1/60 s headless):
+    /// replays, and simulated window timing. Given the number of the frame about to run.
+    /// In the window, Run then paces frames to those deltas.
+    void SetFrameDeltaSource(std::function<double(uint64_t frame)> source) {
+        deltaSource_ = std::move(source);
+    }
 
 private:
     class WindowInput;
@@ -90,6 +101,8 @@ private:
     std::unique_ptr<WindowInput> windowInput_;
     InputDriver* inputDriver_ = nullptr;
     std::function<void(uint64_t)> frameHook_;
+    InputFilter inputFilter_;
+    std::function<double(uint64_t)> deltaSource_;
     bool quit_ = false;
     int exitCode_ = 0;
     bool renderRequested_ = false;

@@ -39,7 +39,10 @@ bool ParseSettings(const std::string& text, std::map<std::string, int>& out) {
     out.clear();
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return false;
-    if (doc.value("format", std::string()) != kFormat) return false;
+    // value() would throw on a "format" that is not text: look before taking it.
+    const auto format = doc.find("format");
+    if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormat)
+        return false;
     const auto values = doc.find("values");
     if (values == doc.end() || !values->is_object()) return false;
     for (auto it = values->begin(); it != values->end(); ++it) {

@@ -64,10 +64,30 @@ void LocalTournamentBackend::BeginMatch(const TournamentMatch& match) {
 }
 
 SubmitOutcome LocalTournamentBackend::SubmitScore(const TournamentMatch& match, int32_t score) {
+    return SubmitScoreWithReplay(match, score, std::string());
+}
+
+SubmitOutcome LocalTournamentBackend::SubmitScoreWithReplay(const TournamentMatch& match,
+                                                            int32_t score,
+                                                            const std::string& replay) {
     const auto row = RowOf(match);
-    if (!row || !store_.StoreScore(*row, score))
+    if (!row || !store_.StoreScore(*row, score, replay))
         return {false, "could not save the score: " + store_.lastError()};
     return {};
+}
+
+void LocalTournamentBackend::RecordRefusal(const TournamentMatch& match, int32_t score,
+                                           const std::string& reason, const std::string& replay) {
+    const auto row = RowOf(match);
+    if (!row || !store_.StoreRefusal(*row, score, reason, replay))
+        Log::Warning("Tournament store: the refused score of match " + std::to_string(match.id) +
+                     " could not be kept: " + store_.lastError());
+}
+
+std::optional<int64_t> LocalTournamentBackend::rowOf(int64_t matchId) const {
+    const auto it = rows_.find(matchId);
+    if (it == rows_.end()) return std::nullopt;
+    return it->second;
 }
 
 void LocalTournamentBackend::AbortMatch(const TournamentMatch& match) {

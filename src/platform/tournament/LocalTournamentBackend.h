@@ -32,6 +32,12 @@ public:
     void SetLobbyMusic(const std::string& fileName) override;
     void BeginMatch(const TournamentMatch& match) override;
     SubmitOutcome SubmitScore(const TournamentMatch& match, int32_t score) override;
+    SubmitOutcome SubmitScoreWithReplay(const TournamentMatch& match, int32_t score,
+                                        const std::string& replay) override;
+    void RecordRefusal(const TournamentMatch& match, int32_t score, const std::string& reason,
+                       const std::string& replay) override;
+    /// The store row of a match of this run, if it has one (for the views and tests).
+    std::optional<int64_t> rowOf(int64_t matchId) const;
     void AbortMatch(const TournamentMatch& match) override;
     void ShowResults(int32_t score) override;
     std::optional<int32_t> BestScore() override;

@@ -50,6 +50,18 @@ public:
     /// Stores the match's score. A second submission for a match already scored succeeds and
     /// stores nothing.
     virtual SubmitOutcome SubmitScore(const TournamentMatch& match, int32_t score) = 0;
+    /// Stores the score as SubmitScore does, with the replay it was checked against kept
+    /// beside it. Backends that keep no replays store the score alone.
+    virtual SubmitOutcome SubmitScoreWithReplay(const TournamentMatch& match, int32_t score,
+                                                const std::string& replay) {
+        (void)replay;
+        return SubmitScore(match, score);
+    }
+    /// Keeps a score the replay check refused, with why and the replay, for a look later.
+    virtual void RecordRefusal(const TournamentMatch& match, int32_t score,
+                               const std::string& reason, const std::string& replay) {
+        (void)match, (void)score, (void)reason, (void)replay;
+    }
     /// Ends the match without a score.
     virtual void AbortMatch(const TournamentMatch& match) = 0;
     /// The results view takes the screen, showing this score.

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/tournament/LocalTournamentBackend.h"
 #include "platform/tournament/Pcg32.h"
 
@@ -57,7 +58,38 @@ struct TournamentPlatform::State {
     std::string lobbyMusic;
     std::vector<Pending> pending;
     std::vector<Pending> due;  // reused by Pump
+    ReplaySource replaySource;
+    ReplayVerifier replayVerifier;
+    std::function<void(const TournamentMatch&)> matchBeginObserver;
+    // This match's verdicts by score: the replay that proved it, or why it was refused.
+    std::map<int32_t, std::string> verified;
+    std::map<int32_t, std::string> refused;
+
+    /// The replay check of a submission; on success `replay` holds what proved the score.
+    SubmitOutcome CheckReplay(int32_t score, std::string& replay);
 };
+
+SubmitOutcome TournamentPlatform::State::CheckReplay(int32_t score, std::string& replay) {
+    if (auto it = verified.find(score); it != verified.end()) {
+        replay = it->second;
+        return {};
+    }
+    if (auto it = refused.find(score); it != refused.end()) return {false, it->second};
+    const std::optional<std::string> text = replaySource ? replaySource(score) : std::nullopt;
+    std::string why = text ? replayVerifier(*text, *match, score)
+                           : "there is no replay of the match to check the score against";
+    if (why.empty()) {
+        replay = *text;
+        verified[score] = *text;
+        return {};
+    }
+    why = "score refused: " + why;
+    refused[score] = why;
+    Log::Warning("Tournament: score " + std::to_string(score) + " of match " +
+                 std::to_string(match->id) + " " + why);
+    backend().RecordRefusal(*match, score, why, text.value_or(std::string()));
+    return {false, why};
+}
 
 TournamentPlatform::State* TournamentPlatform::S() {
     return Engine::Exists() ? &Engine::Get().Service<State>() : nullptr;
@@ -96,7 +128,13 @@ void TournamentPlatform::SubmitScore(int32_t score, std::function<void()> onSucc
     } else if (s->state == MatchState::Aborted) {
         outcome = {false, "the match was aborted"};
     } else {
-        outcome = s->backend().SubmitScore(*s->match, score);
+        std::string replay;
+        // A match already scored keeps its score; there is nothing more to check.
+        if (s->replayVerifier && s->state != MatchState::Submitted)
+            outcome = s->CheckReplay(score, replay);
+        if (outcome.ok)
+            outcome = replay.empty() ? s->backend().SubmitScore(*s->match, score)
+                                     : s->backend().SubmitScoreWithReplay(*s->match, score, replay);
         if (outcome.ok) {
             s->state = MatchState::Submitted;
             if (!s->storedScore) s->storedScore = score;
@@ -146,11 +184,15 @@ bool TournamentPlatform::Play() {
     s->state = MatchState::Playing;
     s->storedScore.reset();
     s->resultsScore.reset();
+    s->verified.clear();
+    s->refused.clear();
     s->screen = Screen::Match;
     s->backend().BeginMatch(match);
     s->Queue([match = std::move(match)] {
         State* now = S();
-        if (auto delegate = now ? now->Delegate() : nullptr) delegate->MatchWillBegin(match);
+        if (!now) return;
+        if (now->matchBeginObserver) now->matchBeginObserver(match);
+        if (auto delegate = now->Delegate()) delegate->MatchWillBegin(match);
     });
     return true;
 }
@@ -191,6 +233,31 @@ void TournamentPlatform::SetGameParameters(std::map<std::string, std::string> pa
     State* s = S();
     if (!s) return;
     s->gameParameters = std::move(parameters);
+}
+
+void TournamentPlatform::SetNextMatchId(int64_t id) {
+    State* s = S();
+    if (!s) return;
+    s->matchesPlayed = id - 1;
+}
+
+void TournamentPlatform::SetReplayCheck(ReplaySource source, ReplayVerifier verifier) {
+    State* s = S();
+    if (!s) return;
+    if (!source || !verifier) source = nullptr, verifier = nullptr;
+    s->replaySource = std::move(source);
+    s->replayVerifier = std::move(verifier);
+}
+
+void TournamentPlatform::SetMatchBeginObserver(std::function<void(const TournamentMatch&)> observer) {
+    State* s = S();
+    if (!s) return;
+    s->matchBeginObserver = std::move(observer);
+}
+
+std::optional<int32_t> TournamentPlatform::acceptedScore() {
+    State* s = S();
+    return s ? s->storedScore : std::nullopt;
 }
 
 void TournamentPlatform::Pump() {

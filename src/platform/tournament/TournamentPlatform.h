@@ -74,6 +74,25 @@ public:
     static void SetBackend(std::shared_ptr<TournamentBackend> backend);
     /// The game parameters given to every later match.
     static void SetGameParameters(std::map<std::string, std::string> parameters);
+    /// The id the next Play gives its match (later ones count on from it); a replay re-runs
+    /// a match under its own id.
+    static void SetNextMatchId(int64_t id);
+
+    /// The verdict on a replay: empty when it reproduces the score, otherwise why not.
+    using ReplayVerifier = std::function<std::string(const std::string& replay,
+                                                     const TournamentMatch& match, int32_t score)>;
+    /// The current match's replay up to now, for a submission of `score`; nothing when none
+    /// was recorded.
+    using ReplaySource = std::function<std::optional<std::string>(int32_t score)>;
+    /// From now on every score is checked before it is stored: `source` gives the match's
+    /// replay, `verifier` re-runs it. A score it refuses fails with "score refused: <why>" and
+    /// is kept as a refusal; an accepted one is stored with its replay. The verdict on a score
+    /// holds for the rest of its match, so a retry does not re-run the check. Empty functions
+    /// switch the check off.
+    static void SetReplayCheck(ReplaySource source, ReplayVerifier verifier);
+    /// Told of each match as its match-will-begin notification is delivered, just before the
+    /// delegate (replays start and seed here).
+    static void SetMatchBeginObserver(std::function<void(const TournamentMatch&)> observer);
 
     /// Frame step 1, after input: delivers the notifications queued on earlier frames, in the
     /// order they were queued. Those queued meanwhile wait for the next frame.
@@ -89,6 +108,8 @@ public:
     static std::optional<MatchState> matchState();
     /// The lobby music last set.
     static std::string lobbyMusic();
+    /// The score stored for the latest match, once one was accepted.
+    static std::optional<int32_t> acceptedScore();
     /// The score the results view was last shown with, since the latest match began.
     static std::optional<int32_t> resultsScore();
     /// The best stored score (from the backend).

@@ -26,7 +26,16 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores ("
     "  match INTEGER NOT NULL UNIQUE REFERENCES matches(id),"
     "  score INTEGER NOT NULL,"
-    "  submitted INTEGER NOT NULL);";
+    "  submitted INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS replays ("
+    "  match INTEGER NOT NULL UNIQUE REFERENCES matches(id),"
+    "  replay TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS refusals ("
+    "  match INTEGER NOT NULL REFERENCES matches(id),"
+    "  score INTEGER NOT NULL,"
+    "  reason TEXT NOT NULL,"
+    "  replay TEXT NOT NULL,"
+    "  refused INTEGER NOT NULL);";
 
 const char* StateName(MatchState state) {
     switch (state) {
@@ -215,6 +224,10 @@ std::optional<int64_t> TournamentStore::CreateMatch(int64_t matchId, uint64_t se
 }
 
 bool TournamentStore::StoreScore(int64_t row, int32_t score) {
+    return StoreScore(row, score, std::string());
+}
+
+bool TournamentStore::StoreScore(int64_t row, int32_t score, const std::string& replay) {
     if (!db_) return Fail();
     // IMMEDIATE takes the write lock first, so a locked file fails before anything is read.
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
@@ -232,11 +245,60 @@ bool TournamentStore::StoreScore(int64_t row, int32_t score) {
                   "INSERT INTO scores (match, score, submitted) VALUES (?, ?, ?) "
                   "ON CONFLICT (match) DO NOTHING");
     if (!add.BindInt(1, row).BindInt(2, score).BindInt(3, NowMs()).Run()) return Fail();
+    if (!replay.empty()) {
+        // The first stored score keeps its replay, as it keeps its value.
+        Statement keep(db_,
+                       "INSERT INTO replays (match, replay) VALUES (?, ?) "
+                       "ON CONFLICT (match) DO NOTHING");
+        if (!keep.BindInt(1, row).BindText(2, replay).Run()) return Fail();
+    }
     Statement mark(db_, "UPDATE matches SET state = ? WHERE id = ?");
     if (!mark.BindText(1, StateName(MatchState::Submitted)).BindInt(2, row).Run()) return Fail();
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     Succeed();
     return true;
+}
+
+bool TournamentStore::StoreRefusal(int64_t row, int32_t score, const std::string& reason,
+                                   const std::string& replay) {
+    if (!db_) return Fail();
+    Statement add(db_,
+                  "INSERT INTO refusals (match, score, reason, replay, refused) "
+                  "VALUES (?, ?, ?, ?, ?)");
+    if (!add.BindInt(1, row).BindInt(2, score).BindText(3, reason).BindText(4, replay)
+             .BindInt(5, NowMs())
+             .Run())
+        return Fail();
+    Succeed();
+    return true;
+}
+
+std::optional<std::string> TournamentStore::FindReplay(int64_t row) {
+    if (!db_) {
+        Fail();
+        return std::nullopt;
+    }
+    Statement find(db_, "SELECT replay FROM replays WHERE match = ?");
+    if (!find.BindInt(1, row).Step()) {
+        if (!find.ok()) Fail();
+        return std::nullopt;
+    }
+    Succeed();
+    return find.Text(0);
+}
+
+int TournamentStore::RefusalCount(int64_t row) {
+    if (!db_) {
+        Fail();
+        return -1;
+    }
+    Statement count(db_, "SELECT COUNT(*) FROM refusals WHERE match = ?");
+    if (!count.BindInt(1, row).Step()) {
+        Fail();
+        return -1;
+    }
+    Succeed();
+    return static_cast<int>(count.Int(0));
 }
 
 bool TournamentStore::AbortMatch(int64_t row) {

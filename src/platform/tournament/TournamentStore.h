@@ -52,6 +52,15 @@ public:
     /// Stores the match's score and marks it submitted, in one transaction. A match that
     /// already has its score keeps it and this succeeds; an aborted or unknown match fails.
     bool StoreScore(int64_t row, int32_t score);
+    /// StoreScore with the match's replay kept beside the score, in the same transaction.
+    bool StoreScore(int64_t row, int32_t score, const std::string& replay);
+    /// Keeps a refused submission (score, why, its replay); false on failure.
+    bool StoreRefusal(int64_t row, int32_t score, const std::string& reason,
+                      const std::string& replay);
+    /// The replay kept with the match's score, or nothing.
+    std::optional<std::string> FindReplay(int64_t row);
+    /// Refused submissions kept for the match, or -1 when unreadable.
+    int RefusalCount(int64_t row);
     /// Marks a playing match aborted (a submitted one keeps its score); false on failure.
     bool AbortMatch(int64_t row);
 

@@ -59,6 +59,7 @@ TEST_F(SettingsTest, CorruptFilesAreSetAsideAndTheStoreStartsEmpty) {
         "{\"format\":\"hexpeg-settings\",\"values\":{\"SoundOn\":\"yes\"}}",      // wrong type
         "{\"format\":\"hexpeg-settings\",\"values\":{\"SoundOn\":99999999999}}",  // out of range
         "[]",
+        "{\"format\":{\"hexpeg-settings\":1},\"values\":{}}",  // a format that is not text
     };
     int n = 0;
     for (const std::string& text : cases) {

@@ -1,0 +1,477 @@
+#include "app/Replay.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "board/BoardLoader.h"
+#include "content/SceneValues.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+
+namespace hexpeg {
+
+using namespace platform;
+using nlohmann::json;
+
+namespace {
+
+// A replay longer than this is not a match (an hour at 240 frames a second).
+constexpr std::size_t kMaxFrames = 60ull * 60 * 240;
+constexpr std::size_t kMaxTouches = 32;
+// The clock caps a real delta at 1/3 s; anything past a minute is not a frame time.
+constexpr double kMaxDelta = 60.0;
+
+constexpr std::pair<TouchPhase, const char*> kPhases[] = {
+    {TouchPhase::Began, "began"},   {TouchPhase::Moved, "moved"},
+    {TouchPhase::Stationary, "stationary"}, {TouchPhase::Ended, "ended"},
+    {TouchPhase::Canceled, "canceled"}};
+constexpr std::pair<Key, const char*> kKeys[] = {{Key::Escape, "Escape"}, {Key::C, "C"}};
+
+const char* PhaseName(TouchPhase phase) {
+    for (const auto& [p, name] : kPhases)
+        if (p == phase) return name;
+    return "began";
+}
+
+const char* KeyName(Key key) {
+    for (const auto& [k, name] : kKeys)
+        if (k == key) return name;
+    return "Escape";
+}
+
+json TouchJson(const ReplayTouch& t) {
+    return json::array(
+        {t.finger, PhaseName(t.phase), t.position.x, t.position.y, t.delta.x, t.delta.y});
+}
+
+std::string Hex32(uint32_t v) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", v);
+    return text;
+}
+
+uint64_t Fnv(uint64_t h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
+template <class T>
+uint64_t FnvValue(uint64_t h, const T& v) {
+    return Fnv(h, &v, sizeof v);
+}
+
+/// Reads the fields of one JSON object, remembering the first fault as "<where>: <why>".
+class Reader {
+public:
+    Reader(std::string& error) : error_(error) {}
+
+    bool Fail(const std::string& where, const std::string& why) {
+        if (error_.empty()) error_ = where + ": " + why;
+        return false;
+    }
+    const json* Field(const json& object, const char* key, const std::string& where) {
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            Fail(where + key, "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+    bool Number(const json& v, const std::string& where, double lo, double hi, double& out) {
+        if (!v.is_number()) return Fail(where, "must be a number");
+        out = v.get<double>();
+        if (!std::isfinite(out) || out < lo || out > hi)
+            return Fail(where, "out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+        return true;
+    }
+    bool Float(const json& v, const std::string& where, float& out) {
+        double d = 0;
+        if (!Number(v, where, -1e9, 1e9, d)) return false;
+        out = static_cast<float>(d);
+        return true;
+    }
+    template <class T>
+    bool Integer(const json& v, const std::string& where, T& out) {
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<uint64_t>();
+            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                return Fail(where, "out of range");
+            out = static_cast<T>(u);
+            return true;
+        }
+        if (!v.is_number_integer()) return Fail(where, "must be a whole number");
+        const auto i = v.get<int64_t>();
+        if constexpr (std::is_unsigned_v<T>) {
+            if (i < 0) return Fail(where, "must not be negative");
+        } else {
+            if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                i > static_cast<int64_t>(std::numeric_limits<T>::max()))
+                return Fail(where, "out of range");
+        }
+        out = static_cast<T>(i);
+        return true;
+    }
+    bool Text(const json& v, const std::string& where, std::string& out) {
+        if (!v.is_string()) return Fail(where, "must be text");
+        out = v.get<std::string>();
+        return true;
+    }
+    bool Touch(const json& v, const std::string& where, ReplayTouch& out) {
+        if (!v.is_array() || v.size() != 6)
+            return Fail(where, "must be [finger, phase, x, y, dx, dy]");
+        if (!Integer(v[0], where + "[0]", out.finger)) return false;
+        if (!v[1].is_string()) return Fail(where + "[1]", "must be a touch phase");
+        const std::string phase = v[1].get<std::string>();
+        bool known = false;
+        for (const auto& [p, name] : kPhases)
+            if (phase == name) out.phase = p, known = true;
+        if (!known) return Fail(where + "[1]", "unknown touch phase '" + phase + "'");
+        return Float(v[2], where + "[2]", out.position.x) &&
+               Float(v[3], where + "[3]", out.position.y) &&
+               Float(v[4], where + "[4]", out.delta.x) && Float(v[5], where + "[5]", out.delta.y);
+    }
+    bool Touches(const json& v, const std::string& where, std::vector<ReplayTouch>& out) {
+        if (!v.is_array()) return Fail(where, "must be a list of touches");
+        if (v.size() > kMaxTouches) return Fail(where, "more than 32 touches");
+        out.resize(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (!Touch(v[i], where + "[" + std::to_string(i) + "]", out[i])) return false;
+        return true;
+    }
+    bool Frame(const json& v, const std::string& where, ReplayFrame& out) {
+        // [delta, state] or [delta, state, touches] or [delta, state, touches, keys]
+        if (!v.is_array() || v.size() < 2 || v.size() > 4)
+            return Fail(where, "must be [delta, state, touches, keys]");
+        if (!Number(v[0], where + "[0]", 0.0, kMaxDelta, out.delta)) return false;
+        std::string state;
+        if (!Text(v[1], where + "[1]", state)) return false;
+        if (state.size() != 8 ||
+            !std::all_of(state.begin(), state.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+            return Fail(where + "[1]", "must be 8 hex digits");
+        out.state = static_cast<uint32_t>(std::stoul(state, nullptr, 16));
+        if (v.size() > 2 && !Touches(v[2], where + "[2]", out.touches)) return false;
+        if (v.size() > 3) {
+            const json& keys = v[3];
+            if (!keys.is_array() || keys.size() > 8) return Fail(where + "[3]", "must be a short list of keys");
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                const std::string at = where + "[3][" + std::to_string(i) + "]";
+                if (!keys[i].is_string()) return Fail(at, "must be a key name");
+                const std::string name = keys[i].get<std::string>();
+                bool known = false;
+                for (const auto& [k, n] : kKeys)
+                    if (name == n) out.keys.push_back(k), known = true;
+                if (!known) return Fail(at, "unknown key '" + name + "'");
+            }
+        }
+        return true;
+    }
+
+private:
+    std::string& error_;
+};
+
+}  // namespace
+
+std::string WriteReplay(const Replay& r) {
+    json frames = json::array();
+    for (const ReplayFrame& f : r.frames) {
+        json frame = json::array({f.delta, Hex32(f.state)});
+        if (!f.touches.empty() || !f.keys.empty()) {
+            json touches = json::array();
+            for (const ReplayTouch& t : f.touches)
+                touches.push_back(TouchJson(t));
+            frame.push_back(std::move(touches));
+        }
+        if (!f.keys.empty()) {
+            json keys = json::array();
+            for (Key k : f.keys)
+                keys.push_back(KeyName(k));
+            frame.push_back(std::move(keys));
+        }
+        frames.push_back(std::move(frame));
+    }
+    json lead = json::array();
+    for (const ReplayTouch& t : r.lead)
+        lead.push_back(TouchJson(t));
+    json doc = {
+        {"format", Replay::kFormat},
+        {"version", r.version},
+        {"build", r.build},
+        {"values", r.values},
+        {"platform", {{"seed", r.seed}, {"match", r.matchId}, {"parameters", r.parameters}}},
+        {"random", r.randomSeed},
+        {"screen", {r.screenWidth, r.screenHeight}},
+        {"settings", r.settings},
+        {"clock",
+         {{"time", r.clock.time},
+          {"unscaledTime", r.clock.unscaledTime},
+          {"fixedAccumulator", r.clock.fixedAccumulator},
+          {"timeScale", r.clock.timeScale},
+          {"fixedDeltaTime", r.clock.fixedDeltaTime}}},
+        {"lead", std::move(lead)},
+        {"autoplay", r.autoplay},
+    };
+    if (r.submittedScore)
+        doc["submission"] = {{"score", *r.submittedScore}, {"frame", r.submissionFrame}};
+    if (!r.summary.is_null()) {
+        doc["summary"] = r.summary;
+        doc["summaryFrame"] = r.summaryFrame;
+    }
+    // One frame a line keeps a replay readable and an edit easy to find.
+    std::string text = doc.dump();
+    text.pop_back();  // the closing brace
+    text += ",\n\"frames\":[\n";
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        text += frames[i].dump() + (i + 1 < frames.size() ? ",\n" : "\n");
+    return text + "]}\n";
+}
+
+std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
+    error.clear();
+    Reader in(error);
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        in.Fail("replay", "not valid JSON");
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        in.Fail("replay", "must be a JSON object");
+        return std::nullopt;
+    }
+    Replay r;
+    std::string format;
+    const json* v = in.Field(doc, "format", "");
+    if (!v || !in.Text(*v, "format", format)) return std::nullopt;
+    if (format != Replay::kFormat) {
+        in.Fail("format", "'" + format + "' is not a replay");
+        return std::nullopt;
+    }
+    v = in.Field(doc, "version", "");
+    if (!v || !in.Integer(*v, "version", r.version)) return std::nullopt;
+    if (r.version != Replay::kVersion) {
+        in.Fail("version", std::to_string(r.version) + " is not read by this build (it reads " +
+                               std::to_string(Replay::kVersion) + ")");
+        return std::nullopt;
+    }
+    if (!(v = in.Field(doc, "build", "")) || !in.Text(*v, "build", r.build)) return std::nullopt;
+    if (!(v = in.Field(doc, "values", "")) || !in.Text(*v, "values", r.values)) return std::nullopt;
+
+    const json* platform = in.Field(doc, "platform", "");
+    if (!platform) return std::nullopt;
+    if (!platform->is_object()) {
+        in.Fail("platform", "must be an object");
+        return std::nullopt;
+    }
+    if (!(v = in.Field(*platform, "seed", "platform.")) || !in.Integer(*v, "platform.seed", r.seed))
+        return std::nullopt;
+    if (!(v = in.Field(*platform, "match", "platform.")) ||
+        !in.Integer(*v, "platform.match", r.matchId))
+        return std::nullopt;
+    if (r.matchId < 1) {
+        in.Fail("platform.match", "must be at least 1");
+        return std::nullopt;
+    }
+    if (!(v = in.Field(*platform, "parameters", "platform."))) return std::nullopt;
+    if (!v->is_object()) {
+        in.Fail("platform.parameters", "must be an object");
+        return std::nullopt;
+    }
+    for (auto it = v->begin(); it != v->end(); ++it) {
+        std::string value;
+        if (!in.Text(it.value(), "platform.parameters." + it.key(), value)) return std::nullopt;
+        r.parameters[it.key()] = value;
+    }
+    if (!(v = in.Field(doc, "random", "")) || !in.Integer(*v, "random", r.randomSeed))
+        return std::nullopt;
+    if (r.randomSeed == 0) {
+        in.Fail("random", "must not be 0");
+        return std::nullopt;
+    }
+    if (!(v = in.Field(doc, "screen", ""))) return std::nullopt;
+    if (!v->is_array() || v->size() != 2 || !in.Integer((*v)[0], "screen[0]", r.screenWidth) ||
+        !in.Integer((*v)[1], "screen[1]", r.screenHeight)) {
+        in.Fail("screen", "must be [width, height]");
+        return std::nullopt;
+    }
+    if (r.screenWidth < 64 || r.screenHeight < 64 || r.screenWidth > 16384 ||
+        r.screenHeight > 16384) {
+        in.Fail("screen", "must be from 64x64 to 16384x16384");
+        return std::nullopt;
+    }
+    if (!(v = in.Field(doc, "settings", ""))) return std::nullopt;
+    if (!v->is_object()) {
+        in.Fail("settings", "must be an object");
+        return std::nullopt;
+    }
+    for (auto it = v->begin(); it != v->end(); ++it) {
+        int value = 0;
+        if (!in.Integer(it.value(), "settings." + it.key(), value)) return std::nullopt;
+        r.settings[it.key()] = value;
+    }
+    const json* clock = in.Field(doc, "clock", "");
+    if (!clock) return std::nullopt;
+    if (!clock->is_object()) {
+        in.Fail("clock", "must be an object");
+        return std::nullopt;
+    }
+    double scale = 1.0, fixed = 0.02;
+    if (!(v = in.Field(*clock, "time", "clock.")) ||
+        !in.Number(*v, "clock.time", 0.0, 1e12, r.clock.time) ||
+        !(v = in.Field(*clock, "unscaledTime", "clock.")) ||
+        !in.Number(*v, "clock.unscaledTime", 0.0, 1e12, r.clock.unscaledTime) ||
+        !(v = in.Field(*clock, "fixedAccumulator", "clock.")) ||
+        !in.Number(*v, "clock.fixedAccumulator", 0.0, 100.0, r.clock.fixedAccumulator) ||
+        !(v = in.Field(*clock, "timeScale", "clock.")) ||
+        !in.Number(*v, "clock.timeScale", 0.0, 100.0, scale) ||
+        !(v = in.Field(*clock, "fixedDeltaTime", "clock.")) ||
+        !in.Number(*v, "clock.fixedDeltaTime", 1e-4, 1.0, fixed))
+        return std::nullopt;
+    r.clock.timeScale = static_cast<float>(scale);
+    r.clock.fixedDeltaTime = static_cast<float>(fixed);
+    if (!(v = in.Field(doc, "lead", "")) || !in.Touches(*v, "lead", r.lead)) return std::nullopt;
+    if (!(v = in.Field(doc, "autoplay", ""))) return std::nullopt;
+    if (!v->is_boolean()) {
+        in.Fail("autoplay", "must be true or false");
+        return std::nullopt;
+    }
+    r.autoplay = v->get<bool>();
+
+    const json* frames = in.Field(doc, "frames", "");
+    if (!frames) return std::nullopt;
+    if (!frames->is_array() || frames->empty()) {
+        in.Fail("frames", "must be a non-empty list");
+        return std::nullopt;
+    }
+    if (frames->size() > kMaxFrames) {
+        in.Fail("frames", "more than " + std::to_string(kMaxFrames) + " frames");
+        return std::nullopt;
+    }
+    r.frames.resize(frames->size());
+    for (std::size_t i = 0; i < frames->size(); ++i)
+        if (!in.Frame((*frames)[i], "frames[" + std::to_string(i) + "]", r.frames[i]))
+            return std::nullopt;
+
+    if (const auto s = doc.find("submission"); s != doc.end()) {
+        int32_t score = 0;
+        if (!s->is_object() || !(v = in.Field(*s, "score", "submission.")) ||
+            !in.Integer(*v, "submission.score", score) ||
+            !(v = in.Field(*s, "frame", "submission.")) ||
+            !in.Integer(*v, "submission.frame", r.submissionFrame)) {
+            in.Fail("submission", "must be {\"score\": N, \"frame\": F}");
+            return std::nullopt;
+        }
+        if (r.submissionFrame >= r.frames.size()) {
+            in.Fail("submission.frame", "is past the last frame");
+            return std::nullopt;
+        }
+        r.submittedScore = score;
+    }
+    if (const auto s = doc.find("summary"); s != doc.end()) {
+        if (!s->is_object()) {
+            in.Fail("summary", "must be an object");
+            return std::nullopt;
+        }
+        r.summary = *s;
+        if (!(v = in.Field(doc, "summaryFrame", "")) ||
+            !in.Integer(*v, "summaryFrame", r.summaryFrame))
+            return std::nullopt;
+        if (r.summaryFrame >= r.frames.size()) {
+            in.Fail("summaryFrame", "is past the last frame");
+            return std::nullopt;
+        }
+    }
+    if (!r.submittedScore && r.summary.is_null()) {
+        in.Fail("replay", "has neither a summary nor a submission to check");
+        return std::nullopt;
+    }
+    return r;
+}
+
+std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    auto replay = ReadReplay(text.str(), error);
+    if (!replay) error = path + ": " + error;
+    return replay;
+}
+
+std::string GameValuesHash() {
+    namespace fs = std::filesystem;
+    uint64_t h = 0xCBF29CE484222325ull;
+    const std::pair<std::string, fs::path> folders[] = {
+        {"values", fs::path(SceneValues::ContentDir()) / "values"},
+        {"boards", fs::path(BoardLoader::DefaultDirectory())}};
+    for (const auto& [name, folder] : folders) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".json") files.push_back(it->path());
+        std::sort(files.begin(), files.end());  // directory order differs between machines
+        for (const fs::path& file : files) {
+            const std::string label = name + "/" + file.filename().string();
+            h = Fnv(h, label.data(), label.size() + 1);
+            std::ifstream in(file, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string bytes = text.str();
+            h = Fnv(h, bytes.data(), bytes.size());
+            h = FnvValue(h, bytes.size());
+        }
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+uint32_t EngineStateHash() {
+    if (!Engine::Exists()) return 0;
+    Engine& engine = Engine::Get();
+    uint64_t h = 0xCBF29CE484222325ull;
+    h = FnvValue(h, engine.random().state);
+    h = FnvValue(h, engine.clock().time);
+    h = FnvValue(h, engine.clock().fixedAccumulator);
+    for (Scene* scene : SceneManager::LoadedScenes()) {
+        h = Fnv(h, scene->name().data(), scene->name().size());
+        scene->ForEachEntity([&](Entity& e) {
+            const Transform& t = e.transform();
+            const Vec3 p = t.localPosition(), r = t.localEulerAngles(), s = t.localScale();
+            const float values[] = {p.x, p.y, p.z, r.x, r.y, r.z, s.x, s.y, s.z};
+            h = Fnv(h, values, sizeof values);
+            h = FnvValue(h, e.activeSelf());
+        });
+    }
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+uint64_t MatchRandomSeed(uint64_t platformSeed, int64_t matchId) {
+    // SplitMix64 of the pair.
+    uint64_t z = platformSeed + 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(matchId + 1);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return z ? z : 1;
+}
+
+}  // namespace hexpeg

@@ -1,0 +1,89 @@
+// Replay: one match as its inputs and frame times, enough to re-run it headless.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/input/Input.h"
+
+namespace hexpeg {
+
+/// One touch of a frame, as the engine saw it.
+struct ReplayTouch {
+    int finger = 0;
+    platform::TouchPhase phase = platform::TouchPhase::Began;
+    platform::Vec2 position;
+    platform::Vec2 delta;
+};
+
+/// One frame: its real delta, its touches and keys, and a digest of the engine's state as the
+/// frame began (where two runs part).
+struct ReplayFrame {
+    double delta = 0.0;
+    uint32_t state = 0;
+    std::vector<ReplayTouch> touches;
+    std::vector<platform::Key> keys;
+};
+
+/// The clock as the match's first frame began: the re-run takes it over, so fixed steps fall
+/// on the same frames.
+struct ReplayClock {
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double fixedAccumulator = 0.0;
+    float timeScale = 1.0f;
+    float fixedDeltaTime = 0.02f;
+};
+
+/// A match from its match-will-begin frame to its summary (or, when checked at submission, to
+/// the frame that submitted its score).
+struct Replay {
+    static constexpr int kVersion = 1;
+    static constexpr const char* kFormat = "hexpeg-replay";
+
+    int version = kVersion;
+    std::string build;   // the version string of the build that recorded it
+    std::string values;  // GameValuesHash() when it was recorded
+    uint64_t seed = 0;   // the platform's
+    int64_t matchId = 0;
+    std::map<std::string, std::string> parameters;
+    uint64_t randomSeed = 0;  // the engine random's, set as the match began
+    int screenWidth = 540;
+    int screenHeight = 960;
+    std::map<std::string, int> settings;  // as they stood when the match began
+    ReplayClock clock;
+    std::vector<ReplayTouch> lead;  // the touches of the frame before the first
+    bool autoplay = false;          // played by the autoplay bot, whose run makes the summary
+    std::vector<ReplayFrame> frames;
+    /// The score submitted and the frame (index into frames) that submitted it.
+    std::optional<int32_t> submittedScore;
+    uint64_t submissionFrame = 0;
+    /// The match's summary line and the frame it was made in (null until then).
+    nlohmann::json summary;
+    uint64_t summaryFrame = 0;
+};
+
+/// The replay as JSON text.
+std::string WriteReplay(const Replay& replay);
+/// Reads a replay; on anything malformed returns nothing with one message naming the field.
+std::optional<Replay> ReadReplay(const std::string& text, std::string& error);
+/// Reads a replay file (see ReadReplay); the message names the file.
+std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
+
+/// A digest of the files that shape play (content/values and the board files); replays of
+/// other values cannot be judged.
+std::string GameValuesHash();
+/// A digest of what a frame leaves behind: the engine random, the clock and every loaded
+/// entity's activity and transform, in hierarchy order.
+uint32_t EngineStateHash();
+
+/// The engine random's seed for a match: fixed by the platform's seed and the match id, so
+/// the same match plays the same cosmetics; never 0 (which would draw a fresh one).
+uint64_t MatchRandomSeed(uint64_t platformSeed, int64_t matchId);
+
+}  // namespace hexpeg

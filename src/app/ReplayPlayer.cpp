@@ -1,0 +1,200 @@
+#include "app/ReplayPlayer.h"
+
+#include <algorithm>
+#include <set>
+
+#include "app/Autoplay.h"
+#include "app/ReplayRecorder.h"
+#include "content/Scenes.h"
+#include "platform/app/Application.h"
+#include "platform/app/Settings.h"
+#include "platform/app/System.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/tournament/TournamentPlatform.h"
+
+namespace hexpeg {
+
+using namespace platform;
+
+namespace {
+// Frames run past a replay's end, without input, before a match that will not end is given up.
+constexpr uint64_t kOvertimeFrames = 60 * 120;
+
+void ApplySettings(const std::map<std::string, int>& values) {
+    SettingsStore& store = Settings::Store();
+    const auto old = store.values();
+    for (const auto& [key, value] : old)
+        if (!values.count(key)) store.DeleteKey(key);
+    for (const auto& [key, value] : values)
+        store.SetInt(key, value);
+}
+
+std::string Shown(const nlohmann::json& v) {
+    return v.is_null() ? std::string("nothing") : v.dump();
+}
+}  // namespace
+
+std::string ReplayPlayer::RefusalOf(const Replay& replay) {
+    const std::string build = System::VersionString();
+    if (replay.build != build)
+        return "the replay was made by build " + replay.build + " and this is build " + build +
+               "; only the build that made it can judge it";
+    const std::string values = GameValuesHash();
+    if (replay.values != values)
+        return "the replay was made with other game values (" + replay.values +
+               ", these are " + values + "): content/values or content/boards changed";
+    return {};
+}
+
+std::string ReplayPlayer::FirstDifference(const nlohmann::json& recorded,
+                                          const nlohmann::json& replayed) {
+    if (!recorded.is_object() || !replayed.is_object())
+        return recorded == replayed ? std::string() : std::string("summary");
+    std::set<std::string> keys;
+    for (auto it = recorded.begin(); it != recorded.end(); ++it)
+        keys.insert(it.key());
+    for (auto it = replayed.begin(); it != replayed.end(); ++it)
+        keys.insert(it.key());
+    for (const std::string& key : keys) {
+        const auto a = recorded.find(key);
+        const auto b = replayed.find(key);
+        if (a == recorded.end() || b == replayed.end() || *a != *b) return key;
+    }
+    return {};
+}
+
+ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
+    ReplayOutcome out;
+    out.message = RefusalOf(r);
+    if (!out.message.empty()) return out;
+
+    ApplicationOptions ao;
+    ao.headless = !options.watch;
+    ao.noRender = !options.watch;
+    ao.width = r.screenWidth;
+    ao.height = r.screenHeight;
+    ao.settingsPath = ":memory:";
+    Application app(ao);
+    ApplySettings(r.settings);  // Home sees what the player's Home saw
+    TournamentPlatform::SetStorePath(":memory:");
+    TournamentPlatform::SetRunSeed(r.seed);
+    TournamentPlatform::SetNextMatchId(r.matchId);
+    TournamentPlatform::SetGameParameters(r.parameters);
+    RegisterScenes();
+    if (!SceneManager::LoadScene("Home")) {
+        out.message = "the Home scene cannot be built";
+        return out;
+    }
+
+    const bool summarised = !r.summary.is_null();
+    const uint64_t lastFrame = summarised ? r.summaryFrame : r.submissionFrame;
+    bool begun = false;
+    std::size_t next = 0;  // the replay frame the coming engine frame plays
+    uint64_t overtime = 0;
+    bool agreed = false;
+    std::optional<uint64_t> summaryAt;
+
+    TournamentPlatform::SetMatchBeginObserver([&](const TournamentMatch&) {
+        Random::SetSeed(r.randomSeed);
+        ApplySettings(r.settings);
+    });
+    // The lobby's Play in one frame means the match begins in the next: from there on the
+    // frames are the replay's.
+    app.SetFrameDeltaSource([&](uint64_t) {
+        if (!begun && TournamentPlatform::screen() == TournamentPlatform::Screen::Match)
+            begun = true;
+        return begun && next < r.frames.size() ? r.frames[next].delta : Application::kHeadlessDelta;
+    });
+    app.SetInputFilter([&](uint64_t, double, std::vector<RawPointer>& pointers,
+                           std::vector<Key>& keys) {
+        if (!begun) return;
+        pointers.clear();
+        keys.clear();
+        if (next >= r.frames.size()) {
+            if (++overtime > kOvertimeFrames) app.Quit();
+            return;
+        }
+        const ReplayFrame& f = r.frames[next];
+        if (next == 0) {
+            Clock& clock = app.engine().clock();
+            clock.time = r.clock.time;
+            clock.unscaledTime = r.clock.unscaledTime;
+            clock.fixedAccumulator = r.clock.fixedAccumulator;
+            clock.timeScale = r.clock.timeScale;
+            clock.fixedDeltaTime = r.clock.fixedDeltaTime;
+            clock.deltaTime = static_cast<float>(
+                std::clamp(f.delta, 0.0, Clock::kMaxRealDelta) * r.clock.timeScale);
+            Input::S().touches.clear();
+            for (const ReplayTouch& t : r.lead)
+                Input::S().touches.push_back({t.finger, t.phase, t.position, t.delta});
+        }
+        // Until the recorded match's scene is up the two runs may differ (the player's Home
+        // is not the bot's); the first difference after they agreed is where they parted.
+        if (EngineStateHash() == f.state)
+            agreed = true;
+        else if (agreed && !out.divergedAt)
+            out.divergedAt = next - 1;  // the frame before left a different state
+        pointers = PointersOf(f.touches);
+        keys = f.keys;
+        if (!summarised && next == lastFrame) app.Quit();
+        ++next;
+    });
+    SetSummaryObserver([&](const nlohmann::json& line) {
+        out.summary = line;
+        summaryAt = next ? next - 1 : 0;
+    });
+    RunAutoplay(app, r.seed, 1);
+    SetSummaryObserver(nullptr);
+    TournamentPlatform::SetMatchBeginObserver(nullptr);
+    app.SetInputFilter(nullptr);
+    app.SetFrameDeltaSource(nullptr);
+    out.submitted = TournamentPlatform::acceptedScore();
+
+    std::string why;
+    if (!begun) {
+        why = "the replayed run never reached the match";
+    } else if (summarised) {
+        if (out.summary.is_null()) {
+            why = "the replayed match made no summary (the recorded one came at frame " +
+                  std::to_string(r.summaryFrame) + ")";
+        } else if (const std::string key = FirstDifference(r.summary, out.summary);
+                   !key.empty()) {
+            why = "key \"" + key + "\": recorded " + Shown(r.summary.value(key, nlohmann::json())) +
+                  ", replayed " + Shown(out.summary.value(key, nlohmann::json()));
+        } else if (summaryAt && *summaryAt != r.summaryFrame) {
+            why = "the summary came at frame " + std::to_string(*summaryAt) +
+                  ", recorded at frame " + std::to_string(r.summaryFrame);
+        }
+    }
+    if (why.empty() && r.submittedScore) {
+        if (!out.submitted)
+            why = "submitted score: recorded " + std::to_string(*r.submittedScore) +
+                  ", the replayed match submitted none";
+        else if (*out.submitted != *r.submittedScore)
+            why = "submitted score: recorded " + std::to_string(*r.submittedScore) +
+                  ", replayed " + std::to_string(*out.submitted);
+    }
+    if (why.empty() && out.divergedAt) {
+        // Same result by another road is still not the recorded match.
+        why = "frame " + std::to_string(*out.divergedAt) +
+              ": the state differs from the recording, though the summary came out the same";
+        out.verdict = ReplayOutcome::Verdict::Differs;
+        out.message = why;
+        return out;
+    }
+    if (why.empty()) {
+        out.verdict = ReplayOutcome::Verdict::Reproduced;
+        out.message.clear();
+        return out;
+    }
+    out.verdict = ReplayOutcome::Verdict::Differs;
+    if (out.divergedAt)
+        why += "; the match first went differently at frame " + std::to_string(*out.divergedAt);
+    else if (agreed)
+        why += "; every frame's state matched the recording, so its result was altered";
+    out.message = why;
+    return out;
+}
+
+}  // namespace hexpeg

@@ -1,0 +1,48 @@
+// ReplayPlayer: re-runs a recorded match in a fresh application and judges the result.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Replay.h"
+
+namespace hexpeg {
+
+/// What a re-run found.
+struct ReplayOutcome {
+    enum class Verdict {
+        Reproduced,  // the summary (and the submitted score) came out as recorded
+        Differs,     // they did not: `message` names the first differing key and frame
+        Refused,     // the replay cannot be judged here (other build or values): `message`
+    };
+    Verdict verdict = Verdict::Refused;
+    std::string message;
+    nlohmann::json summary;               // the re-run's summary line, when it made one
+    std::optional<int32_t> submitted;     // the score the re-run submitted
+    std::optional<uint64_t> divergedAt;   // the first frame whose state differed after agreeing
+};
+
+/// Runs one replay. Only one application may exist, so this is for a process of its own
+/// (`hexpeg --replay`), never inside a running game.
+class ReplayPlayer {
+public:
+    struct Options {
+        /// Open a window and play at the recorded speed, as the player saw it.
+        bool watch = false;
+    };
+
+    /// Re-runs `replay` from a fresh application: the bot walks from Home through the lobby
+    /// to the match, whose frames then come from the replay. Ends at the recorded summary
+    /// (or, for a replay taken at submission, at the submitting frame).
+    static ReplayOutcome Run(const Replay& replay, Options options);
+    /// Why this build cannot judge `replay` (another build or other game values), or empty.
+    static std::string RefusalOf(const Replay& replay);
+    /// The first key whose values differ between two summaries, in key order, or empty.
+    static std::string FirstDifference(const nlohmann::json& recorded,
+                                       const nlohmann::json& replayed);
+};
+
+}  // namespace hexpeg

@@ -1,0 +1,234 @@
+#include "content/ScreensContent.h"
+
+#include <string>
+
+#include "content/GameArt.h"
+#include "hud/ResultsManager.h"
+#include "match/GameManager.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "screens/PauseScreenManager.h"
+
+namespace hexpeg {
+
+using namespace platform;
+
+namespace screens {
+
+RectTransform& Element(Entity& parent, const std::string& name, Vec2 at, Vec2 size) {
+    RectTransform& rt = RectTransform::Create(parent, name);
+    rt.SetAnchoredPosition(at);
+    rt.sizeDelta = size;
+    return rt;
+}
+
+Image& Picture(Entity& parent, const std::string& name, const std::string& art, Vec2 at,
+               Vec2 size) {
+    Image& image = Element(parent, name, at, size).entity().AddComponent<Image>();
+    image.SetSprite(GameArt::Get(art));
+    image.preserveAspect = true;
+    image.raycastTarget = false;
+    return image;
+}
+
+Text& Label(Entity& parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size,
+            float fontSize, bool bold, TextAnchor alignment) {
+    Text& label = Element(parent, name, at, size).entity().AddComponent<Text>();
+    label.SetText(text);
+    label.fontSize = fontSize;
+    label.bold = bold;
+    label.alignment = alignment;
+    label.wrap = false;
+    label.shadowOffset = {0, -4};
+    return label;
+}
+
+Button& WideButton(Entity& parent, const std::string& name, const std::string& caption, Vec2 at,
+                   Vec2 size, bool white) {
+    RectTransform& rt = Element(parent, name, at, size);
+    Image& face = rt.entity().AddComponent<Image>();
+    face.SetSprite(GameArt::Get(white ? "ui_button_white" : "ui_button"));
+    face.type = ImageType::Sliced;
+    Text& text = Label(rt.entity(), "Caption", caption, {0, 6}, size, size.y * 0.42f);
+    if (white) {
+        text.SetColor(Color::FromHex(kInk));
+        text.shadowOffset = {0, 0};
+    }
+    return rt.entity().AddComponent<Button>();
+}
+
+Button& RoundButton(Entity& parent, const std::string& name, const std::string& iconArt, Vec2 at,
+                    float size, Image** icon) {
+    RectTransform& rt = Element(parent, name, at, {size, size});
+    Image& face = rt.entity().AddComponent<Image>();
+    face.SetSprite(GameArt::Get("ui_button_round"));
+    Image& glyph = Picture(rt.entity(), "Icon", iconArt, {0, 5}, {size * 0.62f, size * 0.62f});
+    if (icon) *icon = &glyph;
+    return rt.entity().AddComponent<Button>();
+}
+
+CanvasGroup& PopGroup(Entity& element) {
+    CanvasGroup& group = element.AddComponent<CanvasGroup>();
+    group.SetAlpha(0.0f);
+    return group;
+}
+
+}  // namespace screens
+
+using namespace screens;
+
+namespace {
+
+// Above the HUD; the results, opened from here, draw above the pause panel.
+constexpr int kPauseCanvasOrder = 30;
+
+// A dark strip across the card: one line of the breakdown, popping in on its own.
+RectTransform& Strip(Entity& card, PauseScreenManager& pause, const std::string& name, float y) {
+    RectTransform& row = Element(card, name, {0, y}, {760, 96});
+    Image& strip = row.entity().AddComponent<Image>();
+    strip.SetSprite(GameArt::Get("ui_panel_dark"));
+    strip.type = ImageType::Sliced;
+    strip.pixelsPerUnitMultiplier = 2.0f;
+    strip.raycastTarget = false;
+    pause.elementsCanvasGroups.emplace_back(PopGroup(row.entity()));
+    pause.elementsTransform.emplace_back(row.entity().transform());
+    return row;
+}
+
+// The category on the left of its strip, its value on the right.
+Text& BreakdownRow(Entity& card, PauseScreenManager& pause, const std::string& name,
+                   const std::string& title, float y) {
+    Entity& row = Strip(card, pause, name, y).entity();
+    Label(row, "Caption", title, {-160, 0}, {400, 90}, 54, true, TextAnchor::MiddleLeft);
+    return Label(row, "Value", "0", {160, 0}, {400, 90}, 56, true, TextAnchor::MiddleRight);
+}
+
+}  // namespace
+
+void BuildPauseScreen(Scene& scene, GameManager& game) {
+    Canvas& canvas = Canvas::Create(scene, "PauseCanvas");
+    canvas.sortingOrder = kPauseCanvasOrder;
+
+    RectTransform& root = RectTransform::Create(canvas.entity(), "PauseScreen");
+    root.Stretch();
+    PauseScreenManager& pause = root.entity().AddComponent<PauseScreenManager>();
+
+    // The panel: hidden, see-through and untouchable until the pause opens it.
+    RectTransform& panel = RectTransform::Create(root.entity(), "PausePanel");
+    panel.Stretch();
+    CanvasGroup& panelGroup = panel.entity().AddComponent<CanvasGroup>();
+    panelGroup.SetAlpha(0.0f);
+    panelGroup.interactable = false;
+    panelGroup.blocksRaycasts = false;
+    pause.canvasGroup = Ref<CanvasGroup>(panelGroup);
+
+    // The dimmed match behind, which also keeps touches off the field and the HUD.
+    RectTransform& dim = RectTransform::Create(panel.entity(), "Dim");
+    dim.Stretch(-200);
+    dim.entity().AddComponent<Image>().SetColor(Color::FromHex(0x0A1030, 0.62f));
+
+    RectTransform& card = Element(panel.entity(), "Card", {0, -10}, {900, 1460});
+    Image& cardImage = card.entity().AddComponent<Image>();
+    cardImage.SetSprite(GameArt::Get("ui_panel"));
+    cardImage.type = ImageType::Sliced;
+    cardImage.raycastTarget = false;
+
+    const auto pop = [&pause](Entity& element) {
+        pause.elementsCanvasGroups.emplace_back(PopGroup(element));
+        pause.elementsTransform.emplace_back(element.transform());
+    };
+
+    // The title sits on a ribbon over the card's top edge.
+    RectTransform& title = Element(card.entity(), "PauseTitle", {0, 715}, {620, 170});
+    Image& ribbon = title.entity().AddComponent<Image>();
+    ribbon.SetSprite(GameArt::Get("ui_button_white"));
+    ribbon.type = ImageType::Sliced;
+    ribbon.SetColor(Color::FromHex(kAccent));
+    ribbon.raycastTarget = false;
+    Label(title.entity(), "Text", "PAUSED", {0, 8}, {620, 150}, 92);
+    pop(title.entity());
+
+    RectTransform& total = Element(card.entity(), "PauseTotal", {0, 470}, {760, 240});
+    Text& totalTitle = Label(total.entity(), "Title", "SCORE", {0, 70}, {760, 70}, 50);
+    totalTitle.SetColor(Color::FromHex(kInk, 0.7f));
+    totalTitle.shadowOffset = {0, 0};
+    Text& totalValue = Label(total.entity(), "Value", "0", {0, -30}, {760, 150}, 140);
+    totalValue.SetColor(Color::FromHex(kInk));
+    totalValue.shadowOffset = {0, 0};
+    pause.totalScoreText = Ref<Text>(totalValue);
+    pop(total.entity());
+
+    pause.pegsScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "PegsRow", "Pegs", 280));
+    pause.hexesScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "HexesRow", "Hexes", 168));
+
+    // The hexes by level: each level's tile with what its lit tiles will bring.
+    Entity& levels = Strip(card.entity(), pause, "HexLevels", 56).entity();
+    for (int i = 0; i < 5; ++i) {
+        const float x = -300.0f + 150.0f * static_cast<float>(i);
+        Picture(levels, "Hex" + std::to_string(i + 1), "hex_" + std::to_string(i + 1), {x - 30, 0},
+                {66, 66});
+        Text& value = Label(levels, "Value" + std::to_string(i + 1), "0", {x + 34, 0}, {80, 80}, 44,
+                            true, TextAnchor::MiddleLeft);
+        pause.hexesScoreTexts[static_cast<size_t>(i)] = Ref<Text>(value);
+    }
+
+    pause.clearScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "ClearRow", "Clear", -56));
+    pause.bonusScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "BonusRow", "Bonus", -168));
+
+    // The switches: each has its own group, faded in apart from the panel.
+    RectTransform& switches = Element(card.entity(), "PauseSwitches", {0, -335}, {440, 160});
+    Ref<PauseScreenManager> self(pause);
+    const auto makeSwitch = [&](const std::string& name, const std::string& icon,
+                                const std::string& off, float x, Ref<CanvasGroup>& group,
+                                Ref<Image>& iconField, Ref<Image>& blockField) {
+        Image* glyph = nullptr;
+        Button& button = RoundButton(switches.entity(), name, icon, {x, 0}, 160, &glyph);
+        CanvasGroup& g = button.entity().AddComponent<CanvasGroup>();
+        g.SetAlpha(0.0f);
+        g.interactable = false;
+        g.blocksRaycasts = false;
+        group = Ref<CanvasGroup>(g);
+        iconField = Ref<Image>(*glyph);
+        Image& block = Picture(button.entity(), "Off", off, {0, 5}, {110, 110});
+        block.SetColor(Color::FromHex(0xE8343A, 0.0f));  // off shows once opened
+        blockField = Ref<Image>(block);
+        return &button;
+    };
+    makeSwitch("SoundSwitch", "icon_sound", "icon_sound_off", -110, pause.soundCanvasGroup,
+               pause.soundImage, pause.blockSoundImage)
+        ->AddListener([self] {
+            if (self) self->ToggleSound();
+        });
+    makeSwitch("MusicSwitch", "icon_music", "icon_music_off", 110, pause.musicCanvasGroup,
+               pause.musicImage, pause.blockMusicImage)
+        ->AddListener([self] {
+            if (self) self->ToggleMusic();
+        });
+    pop(switches.entity());
+
+    Button& resume = WideButton(card.entity(), "ResumeButton", "RESUME", {0, -510}, {600, 150});
+    resume.AddListener([self] {
+        if (self) self->ResumeButtonAction();
+    });
+    pop(resume.entity());
+
+    Button& end = WideButton(card.entity(), "EndMatchButton", "END MATCH", {0, -650}, {460, 104},
+                             /*white=*/true);
+    end.AddListener([self] {
+        if (self) self->EndMatchButtonAction();
+    });
+    pop(end.entity());
+
+    panel.entity().SetActive(false);
+    pause.resultsManager = game.resultsManager;
+    game.pauseScreenManager = Ref<PauseScreenManager>(pause);
+}
+
+}  // namespace hexpeg

@@ -1,0 +1,98 @@
+// HomeScreenManager: the whole home screen: the splash, the play button that opens the
+// tournament lobby, the scrolling sky, settings with the sound and music switches and the web
+// links, the tutorial over the home screen, and the back key.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/QuadRenderer.h"
+#include "platform/time/Routine.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace hexpeg {
+
+/// One per home scene; the scene binds each control to its operation. The open tutorial is
+/// known only by the tutorial button refusing touches.
+class HomeScreenManager : public platform::Component {
+public:
+    platform::Ref<platform::Transform> splashTransform;        ///< scene; the splash logo
+    platform::Ref<platform::Image> splashImage;                ///< scene; its alpha is animated
+    platform::Ref<platform::CanvasGroup> splashCanvasGroup;    ///< scene; blocks input while up
+    platform::Ref<platform::CanvasGroup> canvasGroup;          ///< scene; the home controls
+    platform::Ref<platform::Transform> playButtonTrans;        ///< scene
+    platform::Ref<platform::QuadRenderer> skyboxRend;          ///< scene; a repeating texture
+    platform::Ref<platform::Image> fade;                       ///< scene; full-screen cover
+    platform::Ref<platform::Image> soundImage;                 ///< scene
+    platform::Ref<platform::Image> blockSoundImage;            ///< scene
+    platform::Ref<platform::Image> musicImage;                 ///< scene
+    platform::Ref<platform::Image> blockMusicImage;            ///< scene
+    platform::Ref<platform::Image> tutorialButtonImage;        ///< scene
+    platform::Ref<platform::AudioSource> bgmSource;            ///< scene; music
+    platform::Ref<platform::AudioSource> fixedPitchSource;     ///< scene; the AudioManager's
+    platform::Ref<platform::AudioSource> variablePitchSource;  ///< scene; the AudioManager's
+    platform::Ref<platform::AudioSource> pegsPitchSource;      ///< scene; the AudioManager's
+    platform::Ref<platform::AudioSource> hexesPitchSource;     ///< scene; the AudioManager's
+
+private:
+    // The sky renderer's own material; valid while skyboxRend is.
+    platform::Material* skyboxMaterial = nullptr;
+
+public:
+    platform::Ref<platform::CanvasGroup> settingsCanvasGroup;  ///< scene; the settings panel
+    platform::Ref<platform::Text> versionText;                 ///< scene; in the settings panel
+    platform::PrefabRef tutorialTemplate;                      ///< scene; the tutorial overlay
+    std::string termsOfUseUrl;                                 ///< scene
+    std::string privacyPolicyUrl;                              ///< scene
+
+    /// Shrinks the play button, fades to opaque, then opens the tournament lobby.
+    void PlayButtonAction();
+    /// Flips sound effects on or off.
+    void ToggleSound();
+    /// Flips music on or off.
+    void ToggleMusic();
+    /// Shows the settings panel with the version string.
+    void OpenSettings();
+    /// Hides the settings panel.
+    void CloseSettings();
+    /// The terms-of-use page in the system browser.
+    void OpenTermsOfUse();
+    /// The privacy-policy page in the system browser.
+    void OpenPrivacyPolicy();
+    /// The tutorial over the home screen.
+    void OpenTutorial();
+
+    /// The play button hidden, the splash started, the stored switches shown.
+    void Awake() override;
+    /// The sky scrolls a step.
+    void FixedUpdate() override;
+    /// The back key.
+    void Update() override;
+
+    /// The sky's per-step scroll, in repetitions of its texture.
+    static constexpr float kSkyScroll = 0.0005f;
+
+private:
+    void TurnSoundON();
+    void TurnSoundOFF();
+    void TurnMusicON();
+    void TurnMusicOFF();
+    platform::Routine AnimateSplash();
+    platform::Routine AnimateHome();
+    void FadeOutThen(std::function<void()> done);
+    void ShowSwitch(platform::Image* icon, platform::Image* block, bool on);
+
+    bool soundOn = true;
+    bool musicOn = true;
+    platform::Tween settingsTween;
+};
+
+}  // namespace hexpeg

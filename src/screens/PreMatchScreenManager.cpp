@@ -1,0 +1,103 @@
+#include "screens/PreMatchScreenManager.h"
+
+#include <string>
+
+#include "hud/TimerManager.h"
+#include "match/GameManager.h"
+#include "platform/core/Entity.h"
+#include "platform/tween/Tweens.h"
+#include "presentation/AudioManager.h"
+
+namespace hexpeg {
+
+using namespace platform;
+
+namespace {
+
+constexpr float kPop = 0.2f;
+constexpr float kPopGap = 0.05f;  // real seconds between two elements
+constexpr float kHiddenAngle = -30.0f;
+
+}  // namespace
+
+void PreMatchScreenManager::SetupPreMatchScreen(int currentSeconds, int balls) {
+    // The same "m:ss" as the match clock, so the two read alike.
+    if (Text* t = timeText.get()) t->SetText(TimerManager::FormatSeconds(currentSeconds));
+    if (Text* t = ballsText.get()) t->SetText(std::to_string(balls));
+    if (CanvasGroup* panel = canvasGroup.get()) {
+        panel->SetAlpha(0.0f);
+        panel->entity().SetActive(true);
+        Tweens::Alpha(*panel, 1.0f, kPop);
+    }
+
+    originalElementsScale.assign(elementsTransforms.size(), 1.0f);
+    originalElementsAngle.assign(elementsTransforms.size(), 0.0f);
+    for (size_t i = 0; i < elementsCanvasGroups.size(); ++i) {
+        if (CanvasGroup* group = elementsCanvasGroups[i].get()) group->SetAlpha(0.0f);
+        if (i >= elementsTransforms.size()) continue;
+        if (Transform* element = elementsTransforms[i].get()) {
+            originalElementsScale[i] = element->localScale().x;
+            element->SetLocalScale({0, 0, 0});
+            originalElementsAngle[i] = element->localEulerAngles().z;
+            element->SetLocalEulerAngles({0, 0, kHiddenAngle});
+        }
+    }
+    starting = false;
+    StartRoutine(SetupRoutine());
+}
+
+void PreMatchScreenManager::StartMatchButton() {
+    // One press starts one match, even when a second arrives before the button went inert.
+    if (starting) return;
+    starting = true;
+    StartRoutine(StartMatchRoutine());
+}
+
+Routine PreMatchScreenManager::SetupRoutine() {
+    co_await WaitForSecondsRealtime{1.0f};
+    for (size_t i = 0; i < elementsTransforms.size(); ++i) {
+        if (i < elementsCanvasGroups.size())
+            if (CanvasGroup* group = elementsCanvasGroups[i].get())
+                Tweens::Alpha(*group, 1.0f, kPop).SetEase(Ease::OutBack);
+        if (Transform* element = elementsTransforms[i].get()) {
+            Tweens::Scale(*element, originalElementsScale[i], kPop).SetEase(Ease::OutBack);
+            Tweens::LocalRotation(*element, {0, 0, originalElementsAngle[i]}, kPop)
+                .SetEase(Ease::OutBack);
+        }
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayBubbleHit();
+        co_await WaitForSecondsRealtime{kPopGap};
+    }
+    if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
+}
+
+Routine PreMatchScreenManager::StartMatchRoutine() {
+    if (kStartButtonElement < elementsCanvasGroups.size())
+        if (CanvasGroup* button = elementsCanvasGroups[kStartButtonElement].get()) {
+            button->interactable = false;
+            button->blocksRaycasts = false;
+        }
+    for (size_t i = 0; i < elementsTransforms.size(); ++i) {
+        if (i < elementsCanvasGroups.size())
+            if (CanvasGroup* group = elementsCanvasGroups[i].get())
+                Tweens::Alpha(*group, 0.0f, kPop).SetEase(Ease::InBack);
+        if (Transform* element = elementsTransforms[i].get()) {
+            Tweens::Scale(*element, 0.0f, kPop).SetEase(Ease::InBack);
+            Tweens::LocalRotation(*element, {0, 0, kHiddenAngle}, kPop).SetEase(Ease::InBack);
+        }
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayHexLit(5);
+        co_await WaitForSecondsRealtime{kPopGap};
+    }
+    CanvasGroup* panel = canvasGroup.get();
+    const auto begin = [](Ref<CanvasGroup> group) {
+        if (GameManager* game = GameManager::Instance()) game->SetupGame();
+        if (CanvasGroup* g = group.get()) g->entity().SetActive(false);
+    };
+    if (!panel) {
+        begin({});
+        co_return;
+    }
+    Ref<CanvasGroup> ref(panel);
+    Tweens::Alpha(*panel, 0.0f, kPop).OnComplete([ref, begin] { begin(ref); });
+}
+
+}  // namespace hexpeg

@@ -1,0 +1,43 @@
+#include "tutorial/BarrelTutorial.h"
+
+#include "platform/core/Entity.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/tween/Tweens.h"
+#include "presentation/Library.h"
+#include "tutorial/BallTutorial.h"
+
+namespace hexpeg {
+
+using namespace platform;
+
+void BarrelTutorial::OnTriggerEnter2D(Collider2D& other) {
+    Entity* from = &other.entity();
+    if (!from->CompareTag("BallTutorial")) {
+        Rigidbody2D* body = other.attachedRigidbody();
+        if (!body || !body->entity().CompareTag("BallTutorial")) return;
+        from = &body->entity();
+    }
+    if (BallTutorial* ball = from->GetComponent<BallTutorial>()) ball->Stop();
+    // Into the barrel: out of sight, or it would hang in the air as the barrel moves on. The
+    // demonstration activates it again for its next shot.
+    from->SetActive(false);
+    Splash();
+}
+
+void BarrelTutorial::Splash() {
+    if (Transform* splash = splashTrans.get()) {
+        Tween tween = Tweens::LocalPositionY(*splash, 0.9f, 0.7f);
+        if (const Library* library = Library::Instance()) tween.SetEase(library->halfSineCurve);
+    }
+    if (!splashTemplate) return;
+    Entity& effect = Instantiate(splashTemplate, splashPositionTrans.get());
+    if (SpriteRenderer* sprite = effect.GetComponentInChildren<SpriteRenderer>())
+        sprite->sortingOrder = 104;
+    if (ParticleBurst* burst = effect.GetComponentInChildren<ParticleBurst>())
+        burst->sortingOrder = 105;
+    effect.Destroy(2.0f);
+}
+
+}  // namespace hexpeg

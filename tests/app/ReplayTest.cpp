@@ -1,0 +1,226 @@
+// Replays: a recorded match re-runs to the same summary from its file alone; any edit to its
+// result or its input is named; replays of another build or other values are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/Autoplay.h"
+#include "app/Replay.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayVerifier.h"
+#include "content/Scenes.h"
+#include "platform/core/SceneManager.h"
+#include "platform/tournament/Pcg32.h"
+#include "platform/tournament/TournamentPlatform.h"
+#include "support/TestApp.h"
+
+namespace hexpeg {
+namespace {
+
+using namespace platform;
+
+struct Recorded {
+    Replay replay;                 // as summarised
+    std::string submission;        // the replay the platform was handed with the score
+    int32_t submittedScore = 0;
+};
+
+// One autoplay match with the window's uneven frame times, recorded as main records it.
+Recorded RecordMatch(uint64_t seed) {
+    Recorded out;
+    test::TestApp t;
+    auto frames = std::make_shared<Pcg32>(seed, 77);
+    t.app().SetFrameDeltaSource([frames](uint64_t) {
+        return 1.0 / 120.0 + (1.0 / 20.0 - 1.0 / 120.0) * frames->Bounded(1000) / 1000.0;
+    });
+    ReplayRecorder recorder(t.app(), "");
+    recorder.SetAutoplay(true);
+    TournamentPlatform::SetReplayCheck(
+        [&](int32_t score) { return recorder.Submitted(score); },
+        [&](const std::string& text, const TournamentMatch&, int32_t score) {
+            out.submission = text;
+            out.submittedScore = score;
+            return std::string();
+        });
+    SetSummaryObserver([&](const nlohmann::json& line) { recorder.MatchSummarised(line); });
+    TournamentPlatform::SetRunSeed(seed);
+    RegisterScenes();
+    SceneManager::LoadScene("Home");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunAutoplay(t.app(), seed, 1), 0);
+    testing::internal::GetCapturedStdout();
+    SetSummaryObserver(nullptr);
+    out.replay = recorder.replay();
+    return out;
+}
+
+ReplayOutcome Play(const Replay& replay) {
+    testing::internal::CaptureStdout();
+    ReplayOutcome outcome = ReplayPlayer::Run(replay, {});
+    testing::internal::GetCapturedStdout();
+    return outcome;
+}
+
+const Recorded& Match5() {
+    static const Recorded recorded = RecordMatch(5);
+    return recorded;
+}
+
+TEST(ReplayTest, RecordedMatchReproducesFromItsTextAlone) {
+    const Recorded& rec = Match5();
+    ASSERT_FALSE(rec.replay.summary.is_null());
+    ASSERT_FALSE(rec.submission.empty()) << "the score went to the platform with its replay";
+    std::string error;
+    const auto read = ReadReplay(WriteReplay(rec.replay), error);
+    ASSERT_TRUE(read) << error;
+    const ReplayOutcome outcome = Play(*read);
+    EXPECT_EQ(outcome.verdict, ReplayOutcome::Verdict::Reproduced) << outcome.message;
+    EXPECT_EQ(outcome.summary, rec.replay.summary);
+    EXPECT_EQ(outcome.submitted, rec.replay.summary["final"].get<int32_t>());
+}
+
+TEST(ReplayTest, EditsAreNamedAndForeignReplaysRefused) {
+    const Recorded& rec = Match5();
+    // The first tap of the match that fired a ball: a later frame begins a touch the match saw.
+    std::size_t tap = 0;
+    for (std::size_t i = rec.replay.frames.size() / 4; i < rec.replay.frames.size() && !tap; ++i)
+        for (const ReplayTouch& t : rec.replay.frames[i].touches)
+            if (t.phase == TouchPhase::Began) tap = i;
+    ASSERT_GT(tap, 0u);
+
+    const struct {
+        const char* name;
+        void (*edit)(Replay&, std::size_t tap);
+        ReplayOutcome::Verdict verdict;
+        std::string says;
+    } cases[] = {
+        {"score",
+         [](Replay& r, std::size_t) { r.summary["final"] = r.summary["final"].get<int>() + 100; },
+         ReplayOutcome::Verdict::Differs, "key \"final\""},
+        {"input",
+         [](Replay& r, std::size_t at) {
+             for (std::size_t i = at; i < at + 3 && i < r.frames.size(); ++i)
+                 for (ReplayTouch& t : r.frames[i].touches)
+                     t.position.x = 5.0f, t.position.y = 5.0f;  // the corner, not the field
+         },
+         ReplayOutcome::Verdict::Differs, "frame "},
+        {"build", [](Replay& r, std::size_t) { r.build = "0.0.1+other"; },
+         ReplayOutcome::Verdict::Refused, "made by build 0.0.1+other"},
+        {"values", [](Replay& r, std::size_t) { r.values = "0123456789abcdef"; },
+         ReplayOutcome::Verdict::Refused, "other game values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay edited = rec.replay;
+        c.edit(edited, tap);
+        const ReplayOutcome outcome = Play(edited);
+        EXPECT_EQ(outcome.verdict, c.verdict) << outcome.message;
+        EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
+    }
+}
+
+// What the platform checks: a second process re-runs the submitted replay.
+TEST(ReplayTest, VerifierInItsOwnProcessAcceptsTheTrueScoreOnly) {
+    const Recorded& rec = Match5();
+    const std::filesystem::path exe =
+        std::filesystem::path(ReplayVerifier::SelfExecutable()).parent_path().parent_path() /
+        "hexpeg";
+    ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
+    const ReplayVerifier verifier(exe.string());
+    EXPECT_EQ(verifier.Verify(rec.submission, rec.submittedScore), "");
+
+    std::string error;
+    auto inflated = ReadReplay(rec.submission, error);
+    ASSERT_TRUE(inflated) << error;
+    inflated->submittedScore = rec.submittedScore + 500;
+    const std::string why = verifier.Verify(WriteReplay(*inflated), rec.submittedScore + 500);
+    EXPECT_EQ(why.rfind("submitted score: recorded " + std::to_string(rec.submittedScore + 500) +
+                            ", replayed " + std::to_string(rec.submittedScore) + ";",
+                        0),
+              0u)
+        << why;
+    EXPECT_EQ(verifier.Verify(rec.submission, rec.submittedScore + 1),
+              "the replay does not record a submission of " +
+                  std::to_string(rec.submittedScore + 1));
+    EXPECT_NE(verifier.Verify("{", 1).find("the replay is unreadable"), std::string::npos);
+}
+
+TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
+    const Recorded& rec = Match5();
+    const nlohmann::json good = nlohmann::json::parse(WriteReplay(rec.replay));
+    const struct {
+        const char* says;
+        void (*edit)(nlohmann::json&);
+    } cases[] = {
+        {"format: 'x' is not a replay", [](nlohmann::json& j) { j["format"] = "x"; }},
+        {"version: 2 is not read by this build (it reads 1)",
+         [](nlohmann::json& j) { j["version"] = 2; }},
+        {"platform.seed: missing", [](nlohmann::json& j) { j["platform"].erase("seed"); }},
+        {"platform.match: must be at least 1", [](nlohmann::json& j) { j["platform"]["match"] = 0; }},
+        {"random: must not be 0", [](nlohmann::json& j) { j["random"] = 0; }},
+        {"screen: must be from 64x64 to 16384x16384", [](nlohmann::json& j) { j["screen"] = {1, 1}; }},
+        {"settings.SoundOn: must be a whole number",
+         [](nlohmann::json& j) { j["settings"]["SoundOn"] = "on"; }},
+        {"frames: must be a non-empty list", [](nlohmann::json& j) { j["frames"] = nlohmann::json::array(); }},
+        {"frames[3][0]: out of range", [](nlohmann::json& j) { j["frames"][3][0] = -1.0; }},
+        {"frames[3][1]: must be 8 hex digits", [](nlohmann::json& j) { j["frames"][3][1] = "xyz"; }},
+        {"frames[3][2][0][1]: unknown touch phase 'hover'",
+         [](nlohmann::json& j) {
+             j["frames"][3] = nlohmann::json::array(
+                 {0.01, "00000000",
+                  nlohmann::json::array({nlohmann::json::array({0, "hover", 1, 2, 0, 0})})});
+         }},
+        {"frames[3][3][0]: unknown key 'Tab'",
+         [](nlohmann::json& j) {
+             j["frames"][3] = nlohmann::json::array(
+                 {0.01, "00000000", nlohmann::json::array(), nlohmann::json::array({"Tab"})});
+         }},
+        {"summaryFrame: is past the last frame", [](nlohmann::json& j) { j["summaryFrame"] = 1u << 30; }},
+        {"replay: has neither a summary nor a submission to check",
+         [](nlohmann::json& j) { j.erase("summary"), j.erase("submission"); }},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json doc = good;
+        c.edit(doc);
+        std::string error;
+        EXPECT_FALSE(ReadReplay(doc.dump(), error)) << c.says;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(ReadReplay("{\"frames\": [", error));
+    EXPECT_EQ(error, "replay: not valid JSON");
+}
+
+// What the window's devices report becomes touches; the replay's touches must make the engine
+// see exactly those again.
+TEST(ReplayTest, TouchesMakeTheSameInputAgain) {
+    const std::vector<std::vector<RawPointer>> script = {
+        {{0, true, {10, 10}, false}},                                // down
+        {{0, true, {14, 10}, false}, {1, true, {50, 60}, false}},    // move, second finger
+        {{0, true, {14, 10}, false}, {1, false, {52, 61}, false}},   // still, lift
+        {{0, true, {20, 30}, true}},                                 // canceled
+        {{3, false, {1, 1}, false}},                                 // lift of an unseen finger
+        {{2, true, {5, 5}, false}},                                  // down
+        {},                                                          // vanished (focus lost)
+    };
+    Input::State recorded, replayed;
+    for (const auto& pointers : script) {
+        const std::vector<ReplayTouch> touches = TouchesOf(recorded, pointers);
+        recorded.BeginFrame(pointers, {});
+        replayed.BeginFrame(PointersOf(touches), {});
+        ASSERT_EQ(recorded.touches.size(), replayed.touches.size());
+        for (std::size_t i = 0; i < recorded.touches.size(); ++i) {
+            const Touch& a = recorded.touches[i];
+            const Touch& b = replayed.touches[i];
+            EXPECT_EQ(a.fingerId, b.fingerId);
+            EXPECT_EQ(a.phase, b.phase);
+            EXPECT_EQ(a.position, b.position);
+            EXPECT_EQ(a.deltaPosition, b.deltaPosition);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hexpeg

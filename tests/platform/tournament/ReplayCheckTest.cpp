@@ -1,0 +1,161 @@
+// The platform checks each score against its match's replay before it stores it: a refused
+// score fails with why and is kept as a refusal; a store that cannot take the score (locked,
+// unwritable, full) fails the submission and loses nothing once it works again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "StoreFiles.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
+#include "platform/tournament/LocalTournamentBackend.h"
+#include "platform/tournament/TournamentPlatform.h"
+#include "support/TestApp.h"
+
+namespace hexpeg::platform {
+namespace {
+
+struct NoDelegate : MatchDelegate {
+    void MatchWillBegin(const TournamentMatch&) override {}
+    void PlatformWillExit() override {}
+    void ProgressionRoomEntered() override {}
+};
+
+/// A match of the local platform with its store in a file, and a replay check that counts
+/// its re-runs and answers as told.
+class ReplayCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t = std::make_unique<test::TestApp>();
+        t->app().SetFrameHook([](uint64_t) { TournamentPlatform::Pump(); });
+        TournamentPlatform::SetStorePath(path);
+        TournamentPlatform::SetReplayCheck(
+            [this](int32_t) { return replay; },
+            [this](const std::string&, const TournamentMatch&, int32_t score) {
+                ++reruns;
+                return score == trueScore ? std::string() : "the replay scores " +
+                                                                std::to_string(trueScore);
+            });
+        TournamentPlatform::Launch(std::make_shared<NoDelegate>());
+        ASSERT_TRUE(TournamentPlatform::Play());
+        t->Frames(1);
+    }
+    std::string Submit(int32_t score) {
+        std::string result = "none";
+        TournamentPlatform::SubmitScore(
+            score, [&] { result = "ok"; }, [&](std::string reason) { result = reason; });
+        t->Frames(1);
+        return result;
+    }
+    TournamentStore& Store() {
+        auto* local = new LocalTournamentBackend(path);
+        backend.reset(local);
+        return local->store();
+    }
+
+    test::TempDir dir;
+    std::string path = dir.File("tournament.db");
+    std::unique_ptr<test::TestApp> t;
+    std::optional<std::string> replay = std::string("{\"the\": \"replay\"}");
+    int32_t trueScore = 700;
+    int reruns = 0;
+    std::unique_ptr<LocalTournamentBackend> backend;
+};
+
+TEST_F(ReplayCheckTest, AScoreItsReplayDoesNotReproduceIsRefusedAndKept) {
+    LogCapture log;
+    const std::string refused = "score refused: the replay scores 700";
+    EXPECT_EQ(Submit(900), refused);
+    EXPECT_EQ(Submit(900), refused) << "the retry gets the same verdict";
+    EXPECT_EQ(reruns, 1) << "without re-running the match";
+    ASSERT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
+    EXPECT_EQ(log.Texts(LogLevel::Warning)[0], "Tournament: score 900 of match 1 " + refused);
+    EXPECT_EQ(TournamentPlatform::BestScore(), std::nullopt);
+
+    EXPECT_EQ(Submit(700), "ok");
+    EXPECT_EQ(TournamentPlatform::acceptedScore(), 700);
+    EXPECT_EQ(Submit(900), "ok") << "a match already scored keeps its score";
+    EXPECT_EQ(reruns, 2);
+    t.reset();
+    TournamentStore& store = Store();
+    EXPECT_EQ(store.BestScore(), 700);
+    EXPECT_EQ(store.RefusalCount(1), 1);
+    EXPECT_EQ(store.FindReplay(1), replay);
+}
+
+TEST_F(ReplayCheckTest, AMatchWithoutAReplayIsRefused) {
+    replay.reset();
+    EXPECT_EQ(Submit(700), "score refused: there is no replay of the match to check the score against");
+    EXPECT_EQ(reruns, 0);
+}
+
+// Root writes through file modes, so an unwritable and a full disk are made with the file
+// size limit: nothing past it can be written (the limit applies to this process alone).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a dead process
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlimit old_{};
+};
+
+TEST_F(ReplayCheckTest, AStoreThatCannotTakeTheScoreLosesNothingOnceItWorksAgain) {
+    replay = std::string(256 * 1024, 'r');  // a replay far bigger than the store so far
+    const struct {
+        const char* fault;
+        std::string reason;
+    } cases[] = {
+        {"locked", "could not save the score: database is locked"},
+        {"unwritable", "could not save the score: disk I/O error"},
+        // A file that may not grow fails as a disk error in SQLite, as a full disk does.
+        {"full", "could not save the score: disk I/O error"},
+    };
+    int match = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        if (match++) {
+            TournamentPlatform::ReturnToPlatform();
+            ASSERT_TRUE(TournamentPlatform::Play());
+            t->Frames(1);
+        }
+        const int rerunsBefore = reruns;
+        {
+            std::unique_ptr<test::ExclusiveLock> lock;
+            std::unique_ptr<FileSizeLimit> limit;
+            const std::string fault = c.fault;
+            if (fault == "locked") lock = std::make_unique<test::ExclusiveLock>(path);
+            if (fault == "unwritable") limit = std::make_unique<FileSizeLimit>(0);
+            if (fault == "full")
+                limit = std::make_unique<FileSizeLimit>(std::filesystem::file_size(path) + 8192 + 100);  // mid-page: a short write
+            EXPECT_EQ(Submit(700), c.reason);
+            EXPECT_EQ(Submit(700), c.reason);
+        }
+        EXPECT_EQ(Submit(700), "ok");
+        EXPECT_EQ(reruns, rerunsBefore + 1) << "one check, however many retries";
+    }
+    t.reset();
+    TournamentStore& store = Store();
+    EXPECT_EQ(store.ScoreCount(), 3);
+    for (int64_t row = 1; row <= 3; ++row) {
+        EXPECT_EQ(store.FindMatch(row)->score, 700);
+        EXPECT_EQ(store.FindReplay(row), replay);
+    }
+}
+
+}  // namespace
+}  // namespace hexpeg::platform
