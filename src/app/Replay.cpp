@@ -223,6 +223,7 @@ std::string WriteReplay(const Replay& r) {
           {"fixedDeltaTime", r.clock.fixedDeltaTime}}},
         {"lead", std::move(lead)},
         {"autoplay", r.autoplay},
+        {"physics", {{"scriptMode", r.physicsScriptMode}, {"layers", r.layers}}},
     };
     if (r.submittedScore)
         doc["submission"] = {{"score", *r.submittedScore}, {"frame", r.submissionFrame}};
@@ -348,6 +349,19 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
         return std::nullopt;
     }
     r.autoplay = v->get<bool>();
+    const json* physics = in.Field(doc, "physics", "");
+    if (!physics) return std::nullopt;
+    const json* mode = physics->is_object() ? in.Field(*physics, "scriptMode", "physics.") : nullptr;
+    const json* layers = physics->is_object() ? in.Field(*physics, "layers", "physics.") : nullptr;
+    if (!mode || !layers || !mode->is_boolean() || !layers->is_array() || layers->size() != 32) {
+        in.Fail("physics", "must be {\"scriptMode\": true|false, \"layers\": [32 masks]}");
+        return std::nullopt;
+    }
+    r.physicsScriptMode = mode->get<bool>();
+    r.layers.resize(32);
+    for (std::size_t i = 0; i < 32; ++i)
+        if (!in.Integer((*layers)[i], "physics.layers[" + std::to_string(i) + "]", r.layers[i]))
+            return std::nullopt;
 
     const json* frames = in.Field(doc, "frames", "");
     if (!frames) return std::nullopt;

@@ -57,6 +57,10 @@ struct Replay {
     int screenHeight = 960;
     std::map<std::string, int> settings;  // as they stood when the match began
     ReplayClock clock;
+    /// Engine-wide physics settings a run keeps from match to match: script mode once set,
+    /// and the layer matrix (bit b of layers[a]: layers a and b meet).
+    bool physicsScriptMode = false;
+    std::vector<uint32_t> layers;
     std::vector<ReplayTouch> lead;  // the touches of the frame before the first
     bool autoplay = false;          // played by the autoplay bot, whose run makes the summary
     std::vector<ReplayFrame> frames;

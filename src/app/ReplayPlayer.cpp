@@ -11,6 +11,7 @@
 #include "platform/app/System.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/tournament/TournamentPlatform.h"
 
 namespace hexpeg {
@@ -98,6 +99,12 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     TournamentPlatform::SetMatchBeginObserver([&](const TournamentMatch&) {
         Random::SetSeed(r.randomSeed);
         ApplySettings(r.settings);
+        // What earlier matches of the recorded run left set, this run has not set yet.
+        if (r.physicsScriptMode) Physics2D::SetScriptMode();
+        for (int a = 0; a < 32; ++a)
+            for (int b = 0; b < 32; ++b)
+                if (Physics2D::Collides(a, b) != ((r.layers[a] >> b & 1u) != 0))
+                    Physics2D::IgnoreLayerCollision(a, b, !(r.layers[a] >> b & 1u));
     });
     // The lobby's Play in one frame means the match begins in the next: from there on the
     // frames are the replay's.

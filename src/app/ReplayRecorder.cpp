@@ -8,6 +8,7 @@
 #include "platform/app/System.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/tournament/TournamentPlatform.h"
 
 namespace hexpeg {
@@ -83,6 +84,9 @@ void ReplayRecorder::OnMatchBegin(const TournamentMatch& match) {
     const Clock& clock = app_.engine().clock();
     r.clock = {clock.time, clock.unscaledTime, clock.fixedAccumulator, clock.timeScale,
                clock.fixedDeltaTime};
+    r.physicsScriptMode = !Physics2D::autoSimulation();
+    for (int layer = 0; layer < 32; ++layer)
+        r.layers.push_back(Physics2D::GetLayerCollisionMask(layer));
     r.lead = lead_;
     r.autoplay = autoplay_;
     r.frames.push_back(current_);

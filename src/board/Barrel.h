@@ -51,7 +51,7 @@ private:
 
 /// The barrel's path along the bottom of the board.
 inline constexpr float kBarrelPathY = -4.35f;
-inline constexpr float kBarrelPathHalfWidth = 2.6f;
+inline constexpr float kBarrelPathHalfWidth = 2.4f;  // keeps the x2 badge on screen
 inline constexpr float kBarrelCycleSeconds = 6.0f;
 
 /// The whole barrel at `at`: sprite, kinematic body, catch trigger, "Bucket" rim, splash,

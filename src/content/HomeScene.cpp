@@ -9,6 +9,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QuadRenderer.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -111,7 +112,12 @@ void BuildHome(Scene& scene) {
     // The home controls.
     RectTransform& controls = FullScreen(root, "HomeControls");
     home.canvasGroup = Ref<CanvasGroup>(controls.entity().AddComponent<CanvasGroup>());
-    Picture(controls.entity(), "Logo", "logo", {0, 430}, {920, 440});
+    Image& logo = Picture(controls.entity(), "Logo", "logo", {0, 430}, {920, 440});
+    // The title floats gently, so the screen never looks frozen.
+    Tweens::AnchoredPositionY(*logo.entity().GetComponent<RectTransform>(), 450.0f, 1.8f)
+        .SetEase(AnimationCurve::EaseInOut(0, 0, 1, 1))
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetUpdate(true);
     Button& play = WideButton(controls.entity(), "PlayButton", "PLAY", {0, -300}, {580, 210});
     home.playButtonTrans = Ref<Transform>(play.entity().transform());
     bind(play, &HomeScreenManager::PlayButtonAction);

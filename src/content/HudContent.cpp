@@ -193,7 +193,9 @@ void BuildBalls(Entity& canvas, GameManager& game, BallsManager& balls) {
     }
     RectTransform& amount = Element(panel.entity(), "BallAmount", {1.0f, 0.5f},
                                     {-kMargin * 0.5f, 0.0f}, {kCountWidth, kBallsHeight});
-    Text& text = Label(amount, "x" + std::to_string(game.ballAmount), 60.0f, Color::White());
+    std::string shown = "x";  // appended, not "x" + …: GCC 12 -O3 warns falsely on the latter
+    shown += std::to_string(game.ballAmount);
+    Text& text = Label(amount, shown, 60.0f, Color::White());
     balls.ballAmountText = Ref<Text>(text);
 
     balls.elementsTransforms.emplace_back(panel.transform());

@@ -92,7 +92,11 @@ void BallsManager::Start() {
 }
 
 void BallsManager::WriteAmount() {
-    if (Text* text = ballAmountText.get()) text->SetText("x" + std::to_string(currentBallAmount));
+    if (Text* text = ballAmountText.get()) {
+        std::string count = "x";  // appended, not "x" + …: GCC 12 -O3 warns falsely on the latter
+        count += std::to_string(currentBallAmount);
+        text->SetText(count);
+    }
 }
 
 void BallsManager::ShrinkIcon(int index) {

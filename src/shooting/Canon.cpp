@@ -286,8 +286,13 @@ void Canon::UpdatePrediction() {
 void Canon::FixedUpdate() {
     const float dt = Time::fixedDeltaTime();
     // In automatic mode the engine steps every world itself; stepping here too would double it.
-    if (!Physics2D::autoSimulation())
-        if (PhysicsWorld* world = currentPhysicsScene.physics()) world->Step(dt);
+    if (!Physics2D::autoSimulation()) {
+        // A later match of the same run is in script mode from its first frame, before its
+        // set-up names the world: until then the cannon's own scene is the match world.
+        PhysicsWorld* world = currentPhysicsScene.physics();
+        if (!world) world = &entity().scene().physics();
+        world->Step(dt);
+    }
     if (!InAbleToShoot()) return;
     if (lineRenderer)
         lineRenderer->SetTextureOffset(lineRenderer->textureOffset() + dt * kLineScrollSpeed);

@@ -426,17 +426,18 @@ TEST_F(PredictionTest, TheCannonStepsTheMatchWorldOncePerFixedStepAndPredictsOnl
 
 TEST_F(PredictionTest, TheContactLimitStaysBetweenOneAndTwo) {
     struct Case {
-        void (Canon::*change)();
+        bool increase;
         int collisions;
         int points;
     };
-    const Case steps[] = {{&Canon::IncreaseMaxCollisions, 2, 150},
-                          {&Canon::IncreaseMaxCollisions, 2, 150},
-                          {&Canon::DecreaseMaxCollisions, 1, 50},
-                          {&Canon::DecreaseMaxCollisions, 1, 50}};
+    const Case steps[] = {{true, 2, 150}, {true, 2, 150}, {false, 1, 50}, {false, 1, 50}};
     line->SetPositionCount(50);
     for (const Case& c : steps) {
-        (canon->*c.change)();
+        if (c.increase) {
+            canon->IncreaseMaxCollisions();
+        } else {
+            canon->DecreaseMaxCollisions();
+        }
         EXPECT_EQ(canon->maxCollisions, c.collisions);
         EXPECT_EQ(canon->currentMaxIterations, c.points);
         EXPECT_EQ(line->positionCount(), c.points);
