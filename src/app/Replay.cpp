@@ -30,10 +30,11 @@ constexpr std::size_t kMaxTouches = 32;
 // The clock caps a real delta at 1/3 s; anything past a minute is not a frame time.
 constexpr double kMaxDelta = 60.0;
 
-constexpr std::pair<TouchPhase, const char*> kPhases[] = {
-    {TouchPhase::Began, "began"},   {TouchPhase::Moved, "moved"},
-    {TouchPhase::Stationary, "stationary"}, {TouchPhase::Ended, "ended"},
-    {TouchPhase::Canceled, "canceled"}};
+constexpr std::pair<TouchPhase, const char*> kPhases[] = {{TouchPhase::Began, "began"},
+                                                          {TouchPhase::Moved, "moved"},
+                                                          {TouchPhase::Stationary, "stationary"},
+                                                          {TouchPhase::Ended, "ended"},
+                                                          {TouchPhase::Canceled, "canceled"}};
 constexpr std::pair<Key, const char*> kKeys[] = {{Key::Escape, "Escape"}, {Key::C, "C"}};
 
 const char* PhaseName(TouchPhase phase) {
@@ -94,7 +95,8 @@ public:
         if (!v.is_number()) return Fail(where, "must be a number");
         out = v.get<double>();
         if (!std::isfinite(out) || out < lo || out > hi)
-            return Fail(where, "out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+            return Fail(where,
+                        "out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
         return true;
     }
     bool Float(const json& v, const std::string& where, float& out) {
@@ -158,14 +160,16 @@ public:
         if (!Number(v[0], where + "[0]", 0.0, kMaxDelta, out.delta)) return false;
         std::string state;
         if (!Text(v[1], where + "[1]", state)) return false;
-        if (state.size() != 8 ||
-            !std::all_of(state.begin(), state.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        if (state.size() != 8 || !std::all_of(state.begin(), state.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+            }))
             return Fail(where + "[1]", "must be 8 hex digits");
         out.state = static_cast<uint32_t>(std::stoul(state, nullptr, 16));
         if (v.size() > 2 && !Touches(v[2], where + "[2]", out.touches)) return false;
         if (v.size() > 3) {
             const json& keys = v[3];
-            if (!keys.is_array() || keys.size() > 8) return Fail(where + "[3]", "must be a short list of keys");
+            if (!keys.is_array() || keys.size() > 8)
+                return Fail(where + "[3]", "must be a short list of keys");
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 const std::string at = where + "[3][" + std::to_string(i) + "]";
                 if (!keys[i].is_string()) return Fail(at, "must be a key name");
@@ -351,7 +355,8 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
     r.autoplay = v->get<bool>();
     const json* physics = in.Field(doc, "physics", "");
     if (!physics) return std::nullopt;
-    const json* mode = physics->is_object() ? in.Field(*physics, "scriptMode", "physics.") : nullptr;
+    const json* mode =
+        physics->is_object() ? in.Field(*physics, "scriptMode", "physics.") : nullptr;
     const json* layers = physics->is_object() ? in.Field(*physics, "layers", "physics.") : nullptr;
     if (!mode || !layers || !mode->is_boolean() || !layers->is_array() || layers->size() != 32) {
         in.Fail("physics", "must be {\"scriptMode\": true|false, \"layers\": [32 masks]}");

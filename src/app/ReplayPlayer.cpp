@@ -43,8 +43,8 @@ std::string ReplayPlayer::RefusalOf(const Replay& replay) {
                "; only the build that made it can judge it";
     const std::string values = GameValuesHash();
     if (replay.values != values)
-        return "the replay was made with other game values (" + replay.values +
-               ", these are " + values + "): content/values or content/boards changed";
+        return "the replay was made with other game values (" + replay.values + ", these are " +
+               values + "): content/values or content/boards changed";
     return {};
 }
 
@@ -130,8 +130,8 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
             clock.fixedAccumulator = r.clock.fixedAccumulator;
             clock.timeScale = r.clock.timeScale;
             clock.fixedDeltaTime = r.clock.fixedDeltaTime;
-            clock.deltaTime = static_cast<float>(
-                std::clamp(f.delta, 0.0, Clock::kMaxRealDelta) * r.clock.timeScale);
+            clock.deltaTime = static_cast<float>(std::clamp(f.delta, 0.0, Clock::kMaxRealDelta) *
+                                                 r.clock.timeScale);
             Input::S().touches.clear();
             for (const ReplayTouch& t : r.lead)
                 Input::S().touches.push_back({t.finger, t.phase, t.position, t.delta});
@@ -165,8 +165,7 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
         if (out.summary.is_null()) {
             why = "the replayed match made no summary (the recorded one came at frame " +
                   std::to_string(r.summaryFrame) + ")";
-        } else if (const std::string key = FirstDifference(r.summary, out.summary);
-                   !key.empty()) {
+        } else if (const std::string key = FirstDifference(r.summary, out.summary); !key.empty()) {
             why = "key \"" + key + "\": recorded " + Shown(r.summary.value(key, nlohmann::json())) +
                   ", replayed " + Shown(out.summary.value(key, nlohmann::json()));
         } else if (summaryAt && *summaryAt != r.summaryFrame) {
@@ -179,8 +178,8 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
             why = "submitted score: recorded " + std::to_string(*r.submittedScore) +
                   ", the replayed match submitted none";
         else if (*out.submitted != *r.submittedScore)
-            why = "submitted score: recorded " + std::to_string(*r.submittedScore) +
-                  ", replayed " + std::to_string(*out.submitted);
+            why = "submitted score: recorded " + std::to_string(*r.submittedScore) + ", replayed " +
+                  std::to_string(*out.submitted);
     }
     if (why.empty() && out.divergedAt) {
         // Same result by another road is still not the recorded match.

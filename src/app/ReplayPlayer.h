@@ -20,9 +20,9 @@ struct ReplayOutcome {
     };
     Verdict verdict = Verdict::Refused;
     std::string message;
-    nlohmann::json summary;               // the re-run's summary line, when it made one
-    std::optional<int32_t> submitted;     // the score the re-run submitted
-    std::optional<uint64_t> divergedAt;   // the first frame whose state differed after agreeing
+    nlohmann::json summary;              // the re-run's summary line, when it made one
+    std::optional<int32_t> submitted;    // the score the re-run submitted
+    std::optional<uint64_t> divergedAt;  // the first frame whose state differed after agreeing
 };
 
 /// Runs one replay. Only one application may exist, so this is for a process of its own

@@ -77,7 +77,9 @@ std::string ReplayVerifier::Verify(const std::string& text, int32_t score) const
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemps(name.data(), 5);
-    if (fd < 0) return std::string("the replay could not be written for its check: ") + std::strerror(errno);
+    if (fd < 0)
+        return std::string("the replay could not be written for its check: ") +
+               std::strerror(errno);
     const std::string path(name.data());
     const bool written = WriteAll(fd, text);
     ::close(fd);
@@ -99,7 +101,8 @@ std::string ReplayVerifier::Verify(const std::string& text, int32_t score) const
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, executable_.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        ::posix_spawn(&child, executable_.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (spawned != 0) {

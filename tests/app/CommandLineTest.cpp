@@ -9,12 +9,12 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     const auto cl =
-        ParseCommandLine({"--headless", "--autoplay", "--seed",        "18446744073709551615",
-                          "--matches",  "3",          "--settings",    "s.json",
-                          "--db",       "t.db",       "--screenshots", "shots",
-                          "--every",    "0.5",        "--record",      "r.json",
-                          "--scene",    "Gallery",    "--frames",      "10",
-                          "--window",   "1080x2340"},
+        ParseCommandLine({"--headless", "--autoplay", "--seed",           "18446744073709551615",
+                          "--matches",  "3",          "--settings",       "s.json",
+                          "--db",       "t.db",       "--screenshots",    "shots",
+                          "--every",    "0.5",        "--record",         "r.json",
+                          "--scene",    "Gallery",    "--frames",         "10",
+                          "--window",   "1080x2340",  "--variable-frames"},
                          error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
@@ -30,6 +30,12 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->frames, 10u);
     EXPECT_EQ(cl->windowWidth, 1080);
     EXPECT_EQ(cl->windowHeight, 2340);
+    EXPECT_TRUE(cl->variableFrames);
+
+    const auto replay = ParseCommandLine({"--replay", "r.json", "--watch"}, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->replayPath, "r.json");
+    EXPECT_TRUE(replay->watch);
 }
 
 TEST(CommandLine, BadInputIsOneClearMessage) {
@@ -50,6 +56,9 @@ TEST(CommandLine, BadInputIsOneClearMessage) {
          "--window takes a size WIDTHxHEIGHT from 64x64 to 16384x16384, not '10x10'"},
         {{"--window", "540by960"},
          "--window takes a size WIDTHxHEIGHT from 64x64 to 16384x16384, not '540by960'"},
+        {{"--watch"}, "--watch plays back a replay: give it with --replay FILE"},
+        {{"--replay", "r.json", "--autoplay"},
+         "--replay re-runs a recorded match; it takes neither --autoplay nor --record"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -22,8 +22,8 @@ namespace {
 using namespace platform;
 
 struct Recorded {
-    Replay replay;                 // as summarised
-    std::string submission;        // the replay the platform was handed with the score
+    Replay replay;           // as summarised
+    std::string submission;  // the replay the platform was handed with the score
     int32_t submittedScore = 0;
 };
 
@@ -141,9 +141,9 @@ TEST(ReplayTest, VerifierInItsOwnProcessAcceptsTheTrueScoreOnly) {
                         0),
               0u)
         << why;
-    EXPECT_EQ(verifier.Verify(rec.submission, rec.submittedScore + 1),
-              "the replay does not record a submission of " +
-                  std::to_string(rec.submittedScore + 1));
+    EXPECT_EQ(
+        verifier.Verify(rec.submission, rec.submittedScore + 1),
+        "the replay does not record a submission of " + std::to_string(rec.submittedScore + 1));
     EXPECT_NE(verifier.Verify("{", 1).find("the replay is unreadable"), std::string::npos);
 }
 
@@ -158,14 +158,20 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
         {"version: 2 is not read by this build (it reads 1)",
          [](nlohmann::json& j) { j["version"] = 2; }},
         {"platform.seed: missing", [](nlohmann::json& j) { j["platform"].erase("seed"); }},
-        {"platform.match: must be at least 1", [](nlohmann::json& j) { j["platform"]["match"] = 0; }},
+        {"platform.match: must be at least 1",
+         [](nlohmann::json& j) { j["platform"]["match"] = 0; }},
         {"random: must not be 0", [](nlohmann::json& j) { j["random"] = 0; }},
-        {"screen: must be from 64x64 to 16384x16384", [](nlohmann::json& j) { j["screen"] = {1, 1}; }},
+        {"screen: must be from 64x64 to 16384x16384",
+         [](nlohmann::json& j) {
+             j["screen"] = {1, 1};
+         }},
         {"settings.SoundOn: must be a whole number",
          [](nlohmann::json& j) { j["settings"]["SoundOn"] = "on"; }},
-        {"frames: must be a non-empty list", [](nlohmann::json& j) { j["frames"] = nlohmann::json::array(); }},
+        {"frames: must be a non-empty list",
+         [](nlohmann::json& j) { j["frames"] = nlohmann::json::array(); }},
         {"frames[3][0]: out of range", [](nlohmann::json& j) { j["frames"][3][0] = -1.0; }},
-        {"frames[3][1]: must be 8 hex digits", [](nlohmann::json& j) { j["frames"][3][1] = "xyz"; }},
+        {"frames[3][1]: must be 8 hex digits",
+         [](nlohmann::json& j) { j["frames"][3][1] = "xyz"; }},
         {"frames[3][2][0][1]: unknown touch phase 'hover'",
          [](nlohmann::json& j) {
              j["frames"][3] = nlohmann::json::array(
@@ -177,7 +183,8 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
              j["frames"][3] = nlohmann::json::array(
                  {0.01, "00000000", nlohmann::json::array(), nlohmann::json::array({"Tab"})});
          }},
-        {"summaryFrame: is past the last frame", [](nlohmann::json& j) { j["summaryFrame"] = 1u << 30; }},
+        {"summaryFrame: is past the last frame",
+         [](nlohmann::json& j) { j["summaryFrame"] = 1u << 30; }},
         {"replay: has neither a summary nor a submission to check",
          [](nlohmann::json& j) { j.erase("summary"), j.erase("submission"); }},
     };
@@ -197,13 +204,13 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
 // see exactly those again.
 TEST(ReplayTest, TouchesMakeTheSameInputAgain) {
     const std::vector<std::vector<RawPointer>> script = {
-        {{0, true, {10, 10}, false}},                                // down
-        {{0, true, {14, 10}, false}, {1, true, {50, 60}, false}},    // move, second finger
-        {{0, true, {14, 10}, false}, {1, false, {52, 61}, false}},   // still, lift
-        {{0, true, {20, 30}, true}},                                 // canceled
-        {{3, false, {1, 1}, false}},                                 // lift of an unseen finger
-        {{2, true, {5, 5}, false}},                                  // down
-        {},                                                          // vanished (focus lost)
+        {{0, true, {10, 10}, false}},                               // down
+        {{0, true, {14, 10}, false}, {1, true, {50, 60}, false}},   // move, second finger
+        {{0, true, {14, 10}, false}, {1, false, {52, 61}, false}},  // still, lift
+        {{0, true, {20, 30}, true}},                                // canceled
+        {{3, false, {1, 1}, false}},                                // lift of an unseen finger
+        {{2, true, {5, 5}, false}},                                 // down
+        {},                                                         // vanished (focus lost)
     };
     Input::State recorded, replayed;
     for (const auto& pointers : script) {

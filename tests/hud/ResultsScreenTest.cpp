@@ -10,9 +10,11 @@
 #include "platform/app/Settings.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputDriver.h"
+#include "platform/time/Clock.h"
 #include "platform/tournament/TestTournamentBackend.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/ui/RectTransform.h"
+#include "screens/PauseScreenManager.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {
@@ -20,18 +22,22 @@ namespace {
 
 using namespace platform;
 
+// The match scene after the lobby's Play, with the bridge from Home and no tutorial.
+GameManager* StartMatch(test::TestApp& t) {
+    Settings::SetInt("TutorialComplete", 1);
+    RegisterScenes();
+    if (!SceneManager::LoadScene("Home")) return nullptr;  // makes the bridge, which stays
+    TournamentPlatform::Launch(nullptr);
+    if (!TournamentPlatform::Play() || !SceneManager::LoadScene("Main")) return nullptr;
+    t.Frames(2);
+    return GameManager::Instance();
+}
+
 TEST(ResultsScreenTest, TheSceneButtonTakesATapOnlyOnceShownAndReturnsWithTheScoreStored) {
     test::TestApp t;
     auto backend = std::make_shared<TestTournamentBackend>();
     TournamentPlatform::SetBackend(backend);
-    Settings::SetInt("TutorialComplete", 1);
-    RegisterScenes();
-    ASSERT_TRUE(SceneManager::LoadScene("Home"));  // makes the bridge, which outlives the load
-    TournamentPlatform::Launch(nullptr);
-    ASSERT_TRUE(TournamentPlatform::Play());
-    ASSERT_TRUE(SceneManager::LoadScene("Main"));
-    t.Frames(2);
-    GameManager* game = GameManager::Instance();
+    GameManager* game = StartMatch(t);
     ASSERT_NE(game, nullptr);
     ResultsManager* results = game->resultsManager.get();
     ASSERT_NE(results, nullptr);
@@ -73,6 +79,35 @@ TEST(ResultsScreenTest, TheSceneButtonTakesATapOnlyOnceShownAndReturnsWithTheSco
     ASSERT_EQ(backend->scores().size(), 1u);
     EXPECT_EQ(backend->scores().begin()->second, results->GetFinalScore());
     t.app().SetInputDriver(nullptr);
+}
+
+TEST(ResultsScreenTest, EndingFromThePauseScreenPlaysTheResultsWhileTimeStaysFrozen) {
+    test::TestApp t;
+    auto backend = std::make_shared<TestTournamentBackend>();
+    TournamentPlatform::SetBackend(backend);
+    GameManager* game = StartMatch(t);
+    ASSERT_NE(game, nullptr);
+    PauseScreenManager* pause = game->pauseScreenManager.get();
+    ASSERT_NE(pause, nullptr);
+    ResultsManager* results = game->resultsManager.get();
+    t.Frames(120);
+    game->PauseGame();
+    t.Frames(30);
+    pause->EndMatchButtonAction();
+    EXPECT_TRUE(results->fromPause);
+    EXPECT_EQ(game->currentGameState, GameState::Ended);
+    EXPECT_FALSE(results->evaluationText->entity().activeSelf()) << "no evaluation text";
+
+    t.Frames(31);
+    EXPECT_TRUE(results->postProcessingObject->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(backend->CountCalls("SubmitScore"), 1) << "submitted, not aborted";
+    int frames = 0;
+    while (TournamentPlatform::screen() != TournamentPlatform::Screen::Lobby && frames++ < 1200)
+        t.Frames(1);
+    EXPECT_NEAR(frames, 15.51 * 60, 3) << "the countdown runs on real time";
+    EXPECT_EQ(results->scoreValueTexts.back()->text(),
+              ResultsManager::GroupDigits(results->GetFinalScore()));
 }
 
 }  // namespace

@@ -79,8 +79,9 @@ public:
     void SetFrameHook(std::function<void(uint64_t frame)> hook) { frameHook_ = std::move(hook); }
     /// Sees (and may rewrite) each frame's input right after it is read, before the engine
     /// does, with the frame's real delta: replays record and play back here.
-    using InputFilter = std::function<void(uint64_t frame, double realDelta,
-                                           std::vector<RawPointer>& pointers, std::vector<Key>& keys)>;
+    using InputFilter =
+        std::function<void(uint64_t frame, double realDelta, std::vector<RawPointer>& pointers,
+                           std::vector<Key>& keys)>;
     void SetInputFilter(InputFilter filter) { inputFilter_ = std::move(filter); }
     /// Where Run takes each frame's real delta from instead of the clock (1/60 s headless):
     /// replays, and simulated window timing. Given the number of the frame about to run.

@@ -249,7 +249,8 @@ void TournamentPlatform::SetReplayCheck(ReplaySource source, ReplayVerifier veri
     s->replayVerifier = std::move(verifier);
 }
 
-void TournamentPlatform::SetMatchBeginObserver(std::function<void(const TournamentMatch&)> observer) {
+void TournamentPlatform::SetMatchBeginObserver(
+    std::function<void(const TournamentMatch&)> observer) {
     State* s = S();
     if (!s) return;
     s->matchBeginObserver = std::move(observer);

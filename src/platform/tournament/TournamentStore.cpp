@@ -265,7 +265,10 @@ bool TournamentStore::StoreRefusal(int64_t row, int32_t score, const std::string
     Statement add(db_,
                   "INSERT INTO refusals (match, score, reason, replay, refused) "
                   "VALUES (?, ?, ?, ?, ?)");
-    if (!add.BindInt(1, row).BindInt(2, score).BindText(3, reason).BindText(4, replay)
+    if (!add.BindInt(1, row)
+             .BindInt(2, score)
+             .BindText(3, reason)
+             .BindText(4, replay)
              .BindInt(5, NowMs())
              .Run())
         return Fail();

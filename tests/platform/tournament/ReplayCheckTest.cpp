@@ -38,8 +38,8 @@ protected:
             [this](int32_t) { return replay; },
             [this](const std::string&, const TournamentMatch&, int32_t score) {
                 ++reruns;
-                return score == trueScore ? std::string() : "the replay scores " +
-                                                                std::to_string(trueScore);
+                return score == trueScore ? std::string()
+                                          : "the replay scores " + std::to_string(trueScore);
             });
         TournamentPlatform::Launch(std::make_shared<NoDelegate>());
         ASSERT_TRUE(TournamentPlatform::Play());
@@ -90,7 +90,8 @@ TEST_F(ReplayCheckTest, AScoreItsReplayDoesNotReproduceIsRefusedAndKept) {
 
 TEST_F(ReplayCheckTest, AMatchWithoutAReplayIsRefused) {
     replay.reset();
-    EXPECT_EQ(Submit(700), "score refused: there is no replay of the match to check the score against");
+    EXPECT_EQ(Submit(700),
+              "score refused: there is no replay of the match to check the score against");
     EXPECT_EQ(reruns, 0);
 }
 
@@ -141,7 +142,8 @@ TEST_F(ReplayCheckTest, AStoreThatCannotTakeTheScoreLosesNothingOnceItWorksAgain
             if (fault == "locked") lock = std::make_unique<test::ExclusiveLock>(path);
             if (fault == "unwritable") limit = std::make_unique<FileSizeLimit>(0);
             if (fault == "full")
-                limit = std::make_unique<FileSizeLimit>(std::filesystem::file_size(path) + 8192 + 100);  // mid-page: a short write
+                limit = std::make_unique<FileSizeLimit>(std::filesystem::file_size(path) + 8192 +
+                                                        100);  // mid-page: a short write
             EXPECT_EQ(Submit(700), c.reason);
             EXPECT_EQ(Submit(700), c.reason);
         }
