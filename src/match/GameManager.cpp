@@ -170,6 +170,11 @@ void GameManager::SpawnPegsAgain() {
 
 void GameManager::PauseGame() {
     if (currentGameState == GameState::Paused) return;
+    // Once the results are up the match is over: their count runs on scaled time, and ending
+    // the match from a pause over them would freeze it for good.
+    if (const ResultsManager* results = Resolve(resultsManager);
+        results && results->entity().activeInHierarchy())
+        return;
     Time::SetTimeScale(0.0f);
     previousGameState = currentGameState;
     currentGameState = GameState::Paused;

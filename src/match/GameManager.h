@@ -109,7 +109,8 @@ public:
     void AddPegToSpawnAgain(Peg& peg);
     /// Brings back every queued peg, in order, and empties the queue.
     void SpawnPegsAgain();
-    /// Freezes time and opens the pause screen; a second pause is ignored.
+    /// Freezes time and opens the pause screen; a second pause, or one once the results are up,
+    /// is ignored.
     void PauseGame();
     /// Time runs again and the state before the pause returns, without its entry actions.
     void UnPauseGame();

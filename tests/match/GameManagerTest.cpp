@@ -341,6 +341,18 @@ TEST_F(GameManagerTest, PausingTwiceKeepsTheFirstStateAndUnpausingRunsNoEntryAct
     EXPECT_EQ(log.calls, (Calls{"SetupPause"})) << "the countdown simply goes on";
 }
 
+TEST_F(GameManagerTest, NoPauseOnceTheResultsAreUp) {
+    gm->currentGameState = GameState::Evaluating;
+    results->SetActive(true);
+    log.Clear();
+
+    gm->PauseGame();
+
+    EXPECT_EQ(gm->currentGameState, GameState::Evaluating);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(log.calls.empty());
+}
+
 TEST_F(GameManagerTest, APauseDuringTheEvaluationHoldsItUntilPlayResumes) {
     gm->ResetBallPosition();
     t.Frames(10);
