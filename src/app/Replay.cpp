@@ -229,6 +229,10 @@ std::string WriteReplay(const Replay& r) {
         {"autoplay", r.autoplay},
         {"physics", {{"scriptMode", r.physicsScriptMode}, {"layers", r.layers}}},
     };
+    json answers = json::array();
+    for (const ReplayAnswer& a : r.answers)
+        answers.push_back(json::array({a.ok, a.reason}));
+    doc["answers"] = std::move(answers);
     if (r.submittedScore)
         doc["submission"] = {{"score", *r.submittedScore}, {"frame", r.submissionFrame}};
     if (!r.summary.is_null()) {
@@ -383,6 +387,22 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
         if (!in.Frame((*frames)[i], "frames[" + std::to_string(i) + "]", r.frames[i]))
             return std::nullopt;
 
+    if (!(v = in.Field(doc, "answers", ""))) return std::nullopt;
+    if (!v->is_array() || v->size() > kMaxFrames) {
+        in.Fail("answers", "must be a list of [ok, reason]");
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < v->size(); ++i) {
+        const json& a = (*v)[i];
+        ReplayAnswer answer;
+        if (!a.is_array() || a.size() != 2 || !a[0].is_boolean() ||
+            !in.Text(a[1], "answers[" + std::to_string(i) + "][1]", answer.reason)) {
+            in.Fail("answers[" + std::to_string(i) + "]", "must be [ok, reason]");
+            return std::nullopt;
+        }
+        answer.ok = a[0].get<bool>();
+        r.answers.push_back(std::move(answer));
+    }
     if (const auto s = doc.find("submission"); s != doc.end()) {
         int32_t score = 0;
         if (!s->is_object() || !(v = in.Field(*s, "score", "submission.")) ||

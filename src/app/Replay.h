@@ -30,6 +30,12 @@ struct ReplayFrame {
     std::vector<platform::Key> keys;
 };
 
+/// The platform's answer to one submission of the match.
+struct ReplayAnswer {
+    bool ok = true;
+    std::string reason;
+};
+
 /// The clock as the match's first frame began: the re-run takes it over, so fixed steps fall
 /// on the same frames.
 struct ReplayClock {
@@ -64,6 +70,8 @@ struct Replay {
     std::vector<ReplayTouch> lead;  // the touches of the frame before the first
     bool autoplay = false;          // played by the autoplay bot, whose run makes the summary
     std::vector<ReplayFrame> frames;
+    /// The platform's answers to the match's submissions, in order: a re-run gets the same.
+    std::vector<ReplayAnswer> answers;
     /// The score submitted and the frame (index into frames) that submitted it.
     std::optional<int32_t> submittedScore;
     uint64_t submissionFrame = 0;

@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/tournament/LocalTournamentBackend.h"
 #include "platform/tournament/TournamentPlatform.h"
 
 namespace hexpeg {
@@ -30,6 +31,35 @@ void ApplySettings(const std::map<std::string, int>& values) {
     for (const auto& [key, value] : values)
         store.SetInt(key, value);
 }
+
+/// The local platform, except that submissions get the answers the recorded run got (a store
+/// that was locked then is locked again here).
+class AnsweringBackend final : public TournamentBackend {
+public:
+    explicit AnsweringBackend(const std::vector<ReplayAnswer>& answers) : answers_(answers) {}
+
+    void ShowLobby() override { local_.ShowLobby(); }
+    void Close() override { local_.Close(); }
+    void SetLobbyMusic(const std::string& fileName) override { local_.SetLobbyMusic(fileName); }
+    void BeginMatch(const TournamentMatch& match) override { local_.BeginMatch(match); }
+    SubmitOutcome SubmitScore(const TournamentMatch& match, int32_t score) override {
+        if (next_ < answers_.size()) {
+            const ReplayAnswer& a = answers_[next_++];
+            if (!a.ok) return {false, a.reason};
+        }
+        return local_.SubmitScore(match, score);
+    }
+    void AbortMatch(const TournamentMatch& match) override { local_.AbortMatch(match); }
+    void ShowResults(int32_t score) override { local_.ShowResults(score); }
+    std::optional<int32_t> BestScore() override { return local_.BestScore(); }
+    std::vector<ScoreRecord> RecentScores(int count) override { return local_.RecentScores(count); }
+    Standing StandingOf(int32_t score) override { return local_.StandingOf(score); }
+
+private:
+    LocalTournamentBackend local_{":memory:"};
+    const std::vector<ReplayAnswer>& answers_;
+    std::size_t next_ = 0;
+};
 
 std::string Shown(const nlohmann::json& v) {
     return v.is_null() ? std::string("nothing") : v.dump();
@@ -78,7 +108,7 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     ao.settingsPath = ":memory:";
     Application app(ao);
     ApplySettings(r.settings);  // Home sees what the player's Home saw
-    TournamentPlatform::SetStorePath(":memory:");
+    TournamentPlatform::SetBackend(std::make_shared<AnsweringBackend>(r.answers));
     TournamentPlatform::SetRunSeed(r.seed);
     TournamentPlatform::SetNextMatchId(r.matchId);
     TournamentPlatform::SetGameParameters(r.parameters);
@@ -147,6 +177,9 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
         if (!summarised && next == lastFrame) app.Quit();
         ++next;
     });
+    // The score the re-run asks the platform to take, whatever the answer.
+    TournamentPlatform::SetSubmissionObserver(
+        [&](int32_t score, const SubmitOutcome&) { out.submitted = score; });
     SetSummaryObserver([&](const nlohmann::json& line) {
         out.summary = line;
         summaryAt = next ? next - 1 : 0;
@@ -156,7 +189,7 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     TournamentPlatform::SetMatchBeginObserver(nullptr);
     app.SetInputFilter(nullptr);
     app.SetFrameDeltaSource(nullptr);
-    out.submitted = TournamentPlatform::acceptedScore();
+    TournamentPlatform::SetSubmissionObserver(nullptr);
 
     std::string why;
     if (!begun) {

@@ -42,11 +42,15 @@ ReplayRecorder::ReplayRecorder(Application& app, std::string path)
                                std::vector<Key>& keys) { OnFrame(realDelta, pointers, keys); });
     TournamentPlatform::SetMatchBeginObserver(
         [this](const TournamentMatch& match) { OnMatchBegin(match); });
+    TournamentPlatform::SetSubmissionObserver([this](int32_t, const SubmitOutcome& outcome) {
+        if (recording_) replay_.answers.push_back({outcome.ok, outcome.reason});
+    });
 }
 
 ReplayRecorder::~ReplayRecorder() {
     app_.SetInputFilter(nullptr);
     TournamentPlatform::SetMatchBeginObserver(nullptr);
+    TournamentPlatform::SetSubmissionObserver(nullptr);
 }
 
 void ReplayRecorder::OnFrame(double realDelta, const std::vector<RawPointer>& pointers,

@@ -327,6 +327,10 @@ BoardLoadResult BoardLoader::Load(const std::string& directory, BoardCounts coun
             result.error =
                 Fail(file, "(file)", "not valid JSON near byte " + std::to_string(e.byte));
             return result;
+        } catch (const json::exception&) {
+            // A number too large for a double (1e999) is valid JSON that cannot be read.
+            result.error = Fail(file, "(file)", "holds a number out of range");
+            return result;
         }
         BoardSection section;
         section.name = path.stem().string();

@@ -197,8 +197,6 @@ void BuildHome(Scene& scene) {
     home.fade = Ref<Image>(fade);
 
     manager.SetActive(true);
-
-    // Scene pieces built in their own files (one call per line below).
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "content/PresentationContent.h"
 #include "content/ResultsContent.h"
 #include "content/SceneValues.h"
-#include "content/TutorialContent.h"
 #include "content/ScreensContent.h"
+#include "content/TutorialContent.h"
 #include "content/art/PegShapes.h"
 #include "content/art/PropArt.h"
 #include "hud/BallsManager.h"
@@ -259,7 +259,6 @@ void BuildMain(Scene& scene) {
 
     BuildBarrel(scene, {0, kBarrelPathY, 0});
 
-
     Entity& match = scene.CreateEntity("GameManager");
     GameManager& game = match.AddComponent<GameManager>();
     game.ballAmount = values.Int("GameManager", "ballAmount", 7);
@@ -271,7 +270,6 @@ void BuildMain(Scene& scene) {
     game.hexManager = Ref<HexManager>(hexes);
 
     // Scene pieces built in their own files, each wiring itself into the match controller.
-    // (one call per line below)
     BuildResults(scene, game);  // before the pause screen, which opens it
     BuildMatchPresentation(scene, game);
     BuildMatchHud(scene, game);

@@ -12,6 +12,7 @@
 #include "app/ReplayVerifier.h"
 #include "content/Scenes.h"
 #include "platform/core/SceneManager.h"
+#include "platform/tournament/LocalTournamentBackend.h"
 #include "platform/tournament/Pcg32.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "support/TestApp.h"
@@ -27,10 +28,33 @@ struct Recorded {
     int32_t submittedScore = 0;
 };
 
+// The local platform whose store turns down the first submission, as a locked file does.
+class LockedOnceBackend final : public TournamentBackend {
+public:
+    void ShowLobby() override { local_.ShowLobby(); }
+    void Close() override { local_.Close(); }
+    void SetLobbyMusic(const std::string& fileName) override { local_.SetLobbyMusic(fileName); }
+    void BeginMatch(const TournamentMatch& match) override { local_.BeginMatch(match); }
+    SubmitOutcome SubmitScore(const TournamentMatch& match, int32_t score) override {
+        if (!refused_) return refused_ = true, SubmitOutcome{false, "database is locked"};
+        return local_.SubmitScore(match, score);
+    }
+    void AbortMatch(const TournamentMatch& match) override { local_.AbortMatch(match); }
+    void ShowResults(int32_t score) override { local_.ShowResults(score); }
+    std::optional<int32_t> BestScore() override { return local_.BestScore(); }
+    std::vector<ScoreRecord> RecentScores(int count) override { return local_.RecentScores(count); }
+    Standing StandingOf(int32_t score) override { return local_.StandingOf(score); }
+
+private:
+    LocalTournamentBackend local_{":memory:"};
+    bool refused_ = false;
+};
+
 // One autoplay match with the window's uneven frame times, recorded as main records it.
-Recorded RecordMatch(uint64_t seed) {
+Recorded RecordMatch(uint64_t seed, bool lockedOnce = false) {
     Recorded out;
     test::TestApp t;
+    if (lockedOnce) TournamentPlatform::SetBackend(std::make_shared<LockedOnceBackend>());
     auto frames = std::make_shared<Pcg32>(seed, 77);
     t.app().SetFrameDeltaSource([frames](uint64_t) {
         return 1.0 / 120.0 + (1.0 / 20.0 - 1.0 / 120.0) * frames->Bounded(1000) / 1000.0;
@@ -79,6 +103,17 @@ TEST(ReplayTest, RecordedMatchReproducesFromItsTextAlone) {
     EXPECT_EQ(outcome.verdict, ReplayOutcome::Verdict::Reproduced) << outcome.message;
     EXPECT_EQ(outcome.summary, rec.replay.summary);
     EXPECT_EQ(outcome.submitted, rec.replay.summary["final"].get<int32_t>());
+}
+
+// The platform's answers are part of the match: a first submission that failed (and the
+// results view and retry it brought) fails again in the re-run.
+TEST(ReplayTest, AMatchWhoseFirstSubmissionFailedReproduces) {
+    const Recorded rec = RecordMatch(6, true);
+    ASSERT_FALSE(rec.replay.answers.empty());
+    EXPECT_FALSE(rec.replay.answers[0].ok);
+    const ReplayOutcome outcome = Play(rec.replay);
+    EXPECT_EQ(outcome.verdict, ReplayOutcome::Verdict::Reproduced) << outcome.message;
+    EXPECT_EQ(outcome.summary, rec.replay.summary);
 }
 
 TEST(ReplayTest, EditsAreNamedAndForeignReplaysRefused) {

@@ -144,6 +144,9 @@ TEST_F(BadFiles, ABadFileStopsTheLoadWithOneMessageNamingTheFileAndTheField) {
             "y": 0, "rotation": "left", "scaleX": 1, "scaleY": 1}]})",
          "pegs[0].rotation"},
         {R"({"patternSize": 1, "pegs": )", "(file)"},
+        {R"({"patternSize": 1, "pegs": [{"shape": "Brick", "material": "Bubble", "x": 1e999,
+            "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1}]})",
+         "(file)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

@@ -61,6 +61,7 @@ struct TournamentPlatform::State {
     ReplaySource replaySource;
     ReplayVerifier replayVerifier;
     std::function<void(const TournamentMatch&)> matchBeginObserver;
+    std::function<void(int32_t, const SubmitOutcome&)> submissionObserver;
     // This match's verdicts by score: the replay that proved it, or why it was refused.
     std::map<int32_t, std::string> verified;
     std::map<int32_t, std::string> refused;
@@ -139,6 +140,7 @@ void TournamentPlatform::SubmitScore(int32_t score, std::function<void()> onSucc
             s->state = MatchState::Submitted;
             if (!s->storedScore) s->storedScore = score;
         }
+        if (s->submissionObserver) s->submissionObserver(score, outcome);
     }
     s->Queue([outcome = std::move(outcome), onSuccess = std::move(onSuccess),
               onFailure = std::move(onFailure)] {
@@ -254,6 +256,13 @@ void TournamentPlatform::SetMatchBeginObserver(
     State* s = S();
     if (!s) return;
     s->matchBeginObserver = std::move(observer);
+}
+
+void TournamentPlatform::SetSubmissionObserver(
+    std::function<void(int32_t score, const SubmitOutcome& outcome)> observer) {
+    State* s = S();
+    if (!s) return;
+    s->submissionObserver = std::move(observer);
 }
 
 std::optional<int32_t> TournamentPlatform::acceptedScore() {

@@ -93,6 +93,10 @@ public:
     /// Told of each match as its match-will-begin notification is delivered, just before the
     /// delegate (replays start and seed here).
     static void SetMatchBeginObserver(std::function<void(const TournamentMatch&)> observer);
+    /// Told the answer to each submission for a match that is being played or scored, as it
+    /// is decided (replays keep the platform's answers and give them again).
+    static void SetSubmissionObserver(
+        std::function<void(int32_t score, const SubmitOutcome& outcome)> observer);
 
     /// Frame step 1, after input: delivers the notifications queued on earlier frames, in the
     /// order they were queued. Those queued meanwhile wait for the next frame.
