@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Replay.h"
+#include "platform/app/Files.h"
 
 extern char** environ;
 
@@ -24,19 +25,6 @@ namespace {
 
 // The line a re-run ends with: "replay: <verdict>".
 constexpr const char* kVerdictPrefix = "replay: ";
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::string LastVerdict(const std::string& output) {
     std::string verdict;
@@ -81,7 +69,7 @@ std::string ReplayVerifier::Verify(const std::string& text, int32_t score) const
         return std::string("the replay could not be written for its check: ") +
                std::strerror(errno);
     const std::string path(name.data());
-    const bool written = WriteAll(fd, text);
+    const bool written = platform::WriteAll(fd, text);
     ::close(fd);
     struct Cleanup {
         std::string path;

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "hud/PopElements.h"
 #include "match/GameManager.h"
 #include "platform/core/Entity.h"
 #include "platform/tween/Tweens.h"
@@ -141,18 +142,9 @@ void ScoreManager::AnimateSetup() {
 
 Routine ScoreManager::AnimateSetupRoutine() {
     for (size_t i = 0; i < elementsTransforms.size(); ++i) {
-        if (i < elementsCanvasGroups.size())
-            if (CanvasGroup* group = elementsCanvasGroups[i].get())
-                Tweens::Alpha(*group, 1.0f, 0.2f).SetEase(Ease::OutBack);
-        // Started before the first frame, the layout was never recorded: pop to the defaults.
-        const float scale = i < originalElementsScale.size() ? originalElementsScale[i] : 1.0f;
-        const float angle = i < originalElementsAngle.size() ? originalElementsAngle[i] : 0.0f;
-        if (Transform* element = elementsTransforms[i].get()) {
-            Tweens::Scale(*element, scale, 0.2f).SetEase(Ease::OutBack);
-            Tweens::LocalRotation(*element, {0.0f, 0.0f, angle}, 0.2f).SetEase(Ease::OutBack);
-        }
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlayBubbleHit();
-        co_await WaitForSecondsRealtime{0.05f};
+        PopElementIn(i, elementsTransforms, elementsCanvasGroups, originalElementsScale,
+                     originalElementsAngle);
+        co_await WaitForSecondsRealtime{kPopElementGap};
     }
     // A copy: the notification may assign a new one while it runs.
     if (Callback finish = FinishSetup) finish();
@@ -160,18 +152,8 @@ Routine ScoreManager::AnimateSetupRoutine() {
 
 void ScoreManager::Start() {
     if (Text* text = addingScoreValueText.get()) addingRestScale_ = text->transform().localScale();
-    originalElementsScale.assign(elementsTransforms.size(), 1.0f);
-    originalElementsAngle.assign(elementsTransforms.size(), 0.0f);
-    for (size_t i = 0; i < elementsCanvasGroups.size(); ++i) {
-        if (CanvasGroup* group = elementsCanvasGroups[i].get()) group->SetAlpha(0.0f);
-        if (i >= elementsTransforms.size()) continue;
-        if (Transform* element = elementsTransforms[i].get()) {
-            originalElementsScale[i] = element->localScale().x;
-            element->SetLocalScale({0.0f, 0.0f, 0.0f});
-            originalElementsAngle[i] = element->localEulerAngles().z;
-            element->SetLocalEulerAngles({0.0f, 0.0f, -30.0f});
-        }
-    }
+    HidePopElements(elementsTransforms, elementsCanvasGroups, originalElementsScale,
+                    originalElementsAngle);
 }
 
 int32_t ScoreManager::Read(const GuardedScore& score) const {

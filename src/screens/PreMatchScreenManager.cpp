@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hud/PopElements.h"
 #include "hud/TimerManager.h"
 #include "match/GameManager.h"
 #include "platform/core/Entity.h"
@@ -15,7 +16,6 @@ using namespace platform;
 namespace {
 
 constexpr float kPop = 0.2f;
-constexpr float kPopGap = 0.05f;  // real seconds between two elements
 constexpr float kHiddenAngle = -30.0f;
 
 }  // namespace
@@ -30,18 +30,8 @@ void PreMatchScreenManager::SetupPreMatchScreen(int currentSeconds, int balls) {
         Tweens::Alpha(*panel, 1.0f, kPop);
     }
 
-    originalElementsScale.assign(elementsTransforms.size(), 1.0f);
-    originalElementsAngle.assign(elementsTransforms.size(), 0.0f);
-    for (size_t i = 0; i < elementsCanvasGroups.size(); ++i) {
-        if (CanvasGroup* group = elementsCanvasGroups[i].get()) group->SetAlpha(0.0f);
-        if (i >= elementsTransforms.size()) continue;
-        if (Transform* element = elementsTransforms[i].get()) {
-            originalElementsScale[i] = element->localScale().x;
-            element->SetLocalScale({0, 0, 0});
-            originalElementsAngle[i] = element->localEulerAngles().z;
-            element->SetLocalEulerAngles({0, 0, kHiddenAngle});
-        }
-    }
+    HidePopElements(elementsTransforms, elementsCanvasGroups, originalElementsScale,
+                    originalElementsAngle);
     starting = false;
     StartRoutine(SetupRoutine());
 }
@@ -56,16 +46,9 @@ void PreMatchScreenManager::StartMatchButton() {
 Routine PreMatchScreenManager::SetupRoutine() {
     co_await WaitForSecondsRealtime{1.0f};
     for (size_t i = 0; i < elementsTransforms.size(); ++i) {
-        if (i < elementsCanvasGroups.size())
-            if (CanvasGroup* group = elementsCanvasGroups[i].get())
-                Tweens::Alpha(*group, 1.0f, kPop).SetEase(Ease::OutBack);
-        if (Transform* element = elementsTransforms[i].get()) {
-            Tweens::Scale(*element, originalElementsScale[i], kPop).SetEase(Ease::OutBack);
-            Tweens::LocalRotation(*element, {0, 0, originalElementsAngle[i]}, kPop)
-                .SetEase(Ease::OutBack);
-        }
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlayBubbleHit();
-        co_await WaitForSecondsRealtime{kPopGap};
+        PopElementIn(i, elementsTransforms, elementsCanvasGroups, originalElementsScale,
+                     originalElementsAngle);
+        co_await WaitForSecondsRealtime{kPopElementGap};
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
 }
@@ -85,7 +68,7 @@ Routine PreMatchScreenManager::StartMatchRoutine() {
             Tweens::LocalRotation(*element, {0, 0, kHiddenAngle}, kPop).SetEase(Ease::InBack);
         }
         if (AudioManager* audio = AudioManager::Instance()) audio->PlayHexLit(5);
-        co_await WaitForSecondsRealtime{kPopGap};
+        co_await WaitForSecondsRealtime{kPopElementGap};
     }
     CanvasGroup* panel = canvasGroup.get();
     const auto begin = [](Ref<CanvasGroup> group) {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/Files.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -20,19 +21,6 @@ namespace hexpeg::platform {
 
 namespace {
 constexpr const char* kFormat = "hexpeg-settings";
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 }  // namespace
 
 bool ParseSettings(const std::string& text, std::map<std::string, int>& out) {
