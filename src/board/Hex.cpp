@@ -99,8 +99,10 @@ PrefabRef MakeHexTemplate() {
         Entity& art = root.scene().CreateEntity("Sprite", &root);
         SpriteRenderer& sprite = art.AddComponent<SpriteRenderer>();
         sprite.SetSprite(GameArt::Get("hex_1"));
-        sprite.sortingOrder = 0;   // behind the pegs
-        sprite.SetEnabled(false);  // shows once lit
+        sprite.sortingOrder = 0;  // behind the pegs
+        // A faint grid until lit: the field shows what there is to light, and a lit tile
+        // (alpha 0.8 or 0.5) stands out well above it.
+        sprite.SetColor(Color::White().WithAlpha(kUnlitHexAlpha));
 
         // Static trigger, no body: all tiles share the world's one static body.
         PolygonCollider2D& collider = root.AddComponent<PolygonCollider2D>();

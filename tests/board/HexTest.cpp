@@ -104,7 +104,7 @@ protected:
 
 TEST_F(HexTest, TheBallLightsOneLevelPerCrossingUpToFive) {
     Hex& hex = Tile();
-    EXPECT_FALSE(hex.spriteRenderer->enabled()) << "the unlit tile starts hidden";
+    EXPECT_LE(hex.spriteRenderer->color().a, kUnlitHexAlpha) << "the unlit tile starts faint";
     for (int level = 1; level <= 5; ++level) {
         SCOPED_TRACE(level);
         hex.OnTriggerEnter2D(Toucher("Ball"));
@@ -247,7 +247,7 @@ TEST_F(HexTest, TheGridGrowsOneColumnPerFrameThenFinishes) {
     for (int i = before; i < manager->transform().childCount(); ++i)
         grid.push_back(manager->transform().GetChild(i).entity().GetComponent<Hex>());
     // Column 1 top to bottom: faded in over 3 rows, out to 0 at the bottom row.
-    const float a = 1.0f;  // the template's alpha
+    const float a = kUnlitHexAlpha;  // the template's alpha
     const float alphas[] = {a / 3, 2 * a / 3, a, a, a, a, a, 2 * a / 3, a / 3, 0.0f};
     for (int j = 0; j < 10; ++j) {
         SCOPED_TRACE(j + 1);
