@@ -39,8 +39,8 @@ void Barrel::OnTriggerEnter2D(Collider2D& other) {
     // Before the reset: the evaluation it starts reads the multiplier.
     game->pegMultiplier = 2;
     game->ResetBallPosition();
-    ++game->consecutiveBarrelShots;
-    if (game->consecutiveBarrelShots > 1)
+    game->AddConsecutiveBarrelShot();
+    if (game->GetConsecutiveBarrelShots() > 1)
         game->AwardVontraCombo(transform().position() + Vec3{0.0f, 1.5f, 0.0f});
 }
 
