@@ -14,7 +14,11 @@ using namespace platform;
 
 PrefabRef PegPointsTemplate() {
     static const PrefabRef prefab = std::make_shared<Prefab>("PegPoints", [](Entity& root) {
-        WorldText& text = root.AddComponent<WorldText>();
+        // The label grows with the combo from the root's scale; the text sits a little smaller
+        // on a child so that a long combo's labels crowd the board less.
+        Entity& face = root.scene().CreateEntity("Text", &root);
+        face.transform().SetLocalScale({0.8f, 0.8f, 1.0f});
+        WorldText& text = face.AddComponent<WorldText>();
         // The "+" at this size, the number at the label's own <size=4>.
         text.fontSize = 2.6f;
         text.bold = true;
