@@ -50,6 +50,16 @@ Transform& Canon::AimTransform() const {
     return trans ? *trans : transform();
 }
 
+float ClampCanonAim(float degrees, int maxAngle) {
+    // Into [0, 360) first: a turn left past 0 would otherwise slip by the left limit.
+    const float a = Mathf::Repeat360(degrees);
+    // Integer halving on purpose: an odd swing loses its half degree.
+    const float half = static_cast<float>(maxAngle / 2);
+    if (a > half && a < 180.0f) return half;
+    if (a >= 180.0f && a < 360.0f - half) return 360.0f - half;
+    return a;
+}
+
 Ball* Canon::TheBall() const {
     if (Ball* set = ball.get()) return set;
     return Ball::Instance();
@@ -58,18 +68,10 @@ Ball* Canon::TheBall() const {
 void Canon::UpdateCanonAim(float deltaPosX) {
     if (!InAbleToShoot()) return;
 
-    // Integer halving on purpose: an odd swing loses its half degree.
-    const float half = static_cast<float>(maxAngle / 2);
     Transform& aim = AimTransform();
-    float a = aim.localEulerAngles().z + dragSensitivity * deltaPosX;
+    const float a = aim.localEulerAngles().z + dragSensitivity * deltaPosX;
     if (!std::isfinite(a)) return;
-    a = Mathf::Repeat360(a);
-    if (a > half && a < 180.0f) {
-        a = half;
-    } else if (a >= 180.0f && a < 360.0f - half) {
-        a = 360.0f - half;
-    }
-    aim.SetLocalEulerAngles({0.0f, 0.0f, a});
+    aim.SetLocalEulerAngles({0.0f, 0.0f, ClampCanonAim(a, maxAngle)});
     updatePrediction = true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Clock.h"
+#include "shooting/Canon.h"
 #include "tutorial/BallTutorial.h"
 
 namespace hexpeg {
@@ -92,19 +93,9 @@ void CanonTutorial::UpdatePrediction() {
 
 void CanonTutorial::UpdateCanonAim(float deltaPosX) {
     Transform& aim = AimTransform();
-    float z = aim.localEulerAngles().z + dragSensitivity * deltaPosX;
+    const float z = aim.localEulerAngles().z + dragSensitivity * deltaPosX;
     if (!std::isfinite(z)) return;
-    // Into [0, 360) first: a turn left past 0 would otherwise slip by the left limit.
-    z = Mathf::Repeat360(z);
-    // Integer halving on purpose: an odd swing loses its half degree.
-    const float half = static_cast<float>(maxAngle / 2);
-    float a = z;
-    if (z < 180.0f && z > half) {
-        a = half;
-    } else if (z >= 180.0f && z < 360.0f - half) {
-        a = 360.0f - half;
-    }
-    aim.SetLocalEulerAngles({0.0f, 0.0f, a});
+    aim.SetLocalEulerAngles({0.0f, 0.0f, ClampCanonAim(z, maxAngle)});
     updatePrediction = true;
 }
 
