@@ -8,7 +8,6 @@
 namespace hexpeg {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const ArtColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 ArtCanvas PixelCanvas(int w, int h) {
