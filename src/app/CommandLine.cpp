@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string_view>
 
 namespace hexpeg {
 
@@ -12,6 +15,41 @@ bool ParseNumber(const std::string& text, T& out) {
     const char* end = begin + text.size();
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end;
+}
+namespace fs = std::filesystem;
+
+// A path with its folders resolved as the file system sees them (links, "..", the working
+// folder); the name itself resolved too when `follow` and it exists.
+fs::path Resolved(const std::string& path, bool follow) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) return fs::path(path).lexically_normal();
+    fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
+    if (ec) folder = absolute.parent_path().lexically_normal();
+    fs::path whole = folder / absolute.filename();
+    if (follow) {
+        const fs::path target = fs::weakly_canonical(whole, ec);
+        if (!ec) whole = target;
+    }
+    return whole;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    if (a == b) return true;
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;  // hard links, two mounts of one folder
+}
+
+// Whether `name` is what the recorder names match k's replay, 2 <= k <= last ("r-2.json"
+// beside "r.json").
+bool IsLaterReplayName(const std::string& name, const fs::path& record, uint64_t last) {
+    const std::string stem = record.stem().string() + "-", ext = record.extension().string();
+    if (name.size() <= stem.size() + ext.size() || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    const std::string digits = name.substr(stem.size(), name.size() - stem.size() - ext.size());
+    uint64_t k = 0;
+    return digits[0] != '0' && ParseNumber(digits, k) && k >= 2 && k <= last;
 }
 }  // namespace
 
@@ -29,10 +67,12 @@ std::string UsageText() {
            "  --db FILE                 the tournament store\n"
            "  --screenshots DIR         write a PNG of the frame every S seconds of game time\n"
            "  --every S                 seconds between screenshots (default 1)\n"
-           "  --record FILE             write a replay of each match (match k > 1: FILE-k)\n"
+           "  --record FILE             write a replay of each match; match k > 1 gets -k\n"
+           "                            before the extension (r.json, r-2.json, r-3.json)\n"
            "  --replay FILE             re-run a replay headless and check its summary:\n"
            "                            exit 0 when it matches, 3 when it differs, 2 when\n"
-           "                            the file cannot be judged (unreadable, other build)\n"
+           "                            the file cannot be judged (unreadable, other build);\n"
+           "                            the replay brings its own seed, screen and settings\n"
            "  --watch                   with --replay and a display: play it back in the window\n"
            "  --variable-frames         headless: frame times between 1/120 and 1/20 s\n"
            "  --help                    this text\n";
@@ -41,6 +81,7 @@ std::string UsageText() {
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error) {
     CommandLine cl;
+    std::vector<std::string> given;  // the options, in order, to name the one at fault
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -56,6 +97,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return true;
         };
         std::string v;
+        if (a.rfind("--", 0) == 0) given.push_back(a);
         if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--autoplay") {
@@ -127,11 +169,77 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--watch plays back a replay: give it with --replay FILE";
         return std::nullopt;
     }
-    if (!cl.replayPath.empty() && (cl.autoplay || !cl.recordPath.empty())) {
-        error = "--replay re-runs a recorded match; it takes neither --autoplay nor --record";
+    auto refuse = [&](const char* options, const std::string& why) {
+        for (const std::string& a : given)
+            if (std::string_view(options).find(" " + a + " ") != std::string_view::npos) {
+                error = why + "; it takes no " + a;
+                return true;
+            }
+        return false;
+    };
+    // The replay brings its own seed, screen, frame times and settings, and writes nothing.
+    if (!cl.replayPath.empty() &&
+        refuse(" --autoplay --record --seed --matches --frames --window --scene --settings --db "
+               "--screenshots --every --variable-frames ",
+               "--replay re-runs the recorded match as it was played"))
+        return std::nullopt;
+    // The bot walks from Home through the lobby, and ends with its last match.
+    if (cl.autoplay && !cl.scene.empty() && cl.scene != "Home") {
+        error = "--autoplay plays from the home screen through the lobby; it takes no --scene";
         return std::nullopt;
     }
+    if (cl.autoplay && refuse(" --frames ", "--autoplay plays whole matches")) return std::nullopt;
     return cl;
+}
+
+bool CheckFilesApart(const CommandLine& cl, std::string& error) {
+    struct Named {
+        const char* option;
+        std::string path;
+    };
+    std::vector<Named> files;
+    for (const Named& n : {Named{"--settings", cl.settingsPath}, Named{"--db", cl.dbPath}})
+        if (!n.path.empty() && n.path != ":memory:") files.push_back(n);
+    // Settings and store, each as named and as where its links lead.
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = i + 1; j < files.size(); ++j)
+            if (SameFile(Resolved(files[i].path, true), Resolved(files[j].path, true)) ||
+                Resolved(files[i].path, false) == Resolved(files[j].path, false)) {
+                error = std::string(files[i].option) + " and " + files[j].option +
+                        " name one file (" + files[i].path + "); each needs its own";
+                return false;
+            }
+    if (cl.recordPath.empty()) return true;
+    // Played by hand, a run can play any number of matches, each with its own replay.
+    const uint64_t last =
+        cl.autoplay ? static_cast<uint64_t>(cl.matches) : std::numeric_limits<uint64_t>::max();
+    const fs::path record = Resolved(cl.recordPath, false);
+    const fs::path recordName = fs::path(cl.recordPath).filename();
+    for (const Named& n : files) {
+        std::string clash;
+        for (const fs::path& p : {Resolved(n.path, false), Resolved(n.path, true)}) {
+            if (SameFile(p, Resolved(cl.recordPath, true)) || p == record)
+                clash = cl.recordPath;
+            else if (p.parent_path() == record.parent_path() &&
+                     IsLaterReplayName(p.filename().string(), recordName, last))
+                clash = p.filename().string();
+        }
+        // A later match's replay may already be there, linked to the file.
+        std::error_code ec;
+        for (fs::directory_iterator it(record.parent_path(), ec), end;
+             !ec && it != end && clash.empty(); it.increment(ec))
+            if (IsLaterReplayName(it->path().filename().string(), recordName, last) &&
+                SameFile(it->path(), Resolved(n.path, true)))
+                clash = it->path().filename().string();
+        if (clash.empty()) continue;
+        error = clash == cl.recordPath
+                    ? "--record and " + std::string(n.option) + " name one file (" + n.path +
+                          "); each needs its own"
+                    : "--record " + cl.recordPath + " writes a later match's replay to " + clash +
+                          ", the file " + n.option + " names; each needs its own";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace hexpeg

@@ -33,6 +33,12 @@ struct CommandLine {
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);
 
+/// Whether the files the options name are distinct, as the file system resolves them (links,
+/// "..", hard links) and with every match's replay name (`--record r.json`: r-2.json, ...);
+/// otherwise sets `error` to one message. One file under two options would have the store
+/// overwritten by a replay, or the settings read the store and set it aside.
+bool CheckFilesApart(const CommandLine& cl, std::string& error);
+
 /// The usage text printed by --help.
 std::string UsageText();
 

@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "board/BoardLoader.h"
 #include "content/SceneValues.h"
+#include "platform/app/Files.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
@@ -29,6 +28,13 @@ constexpr std::size_t kMaxFrames = 60ull * 60 * 240;
 constexpr std::size_t kMaxTouches = 32;
 // The clock caps a real delta at 1/3 s; anything past a minute is not a frame time.
 constexpr double kMaxDelta = 60.0;
+// Room for every frame to carry a touch (about 90 bytes a frame), looked at before parsing:
+// the parsed document takes ten times the text.
+constexpr std::size_t kMaxBytes = kMaxFrames * 128;
+// A replay nests four deep (frames, a frame, its touches, a touch) and its summary a little
+// more; far deeper is an attack on the parser's recursion, not a replay.
+constexpr int kMaxDepth = 32;
+constexpr std::size_t kMaxContentBytes = 64 << 20;
 
 constexpr std::pair<TouchPhase, const char*> kPhases[] = {{TouchPhase::Began, "began"},
                                                           {TouchPhase::Moved, "moved"},
@@ -251,6 +257,14 @@ std::string WriteReplay(const Replay& r) {
 std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
     error.clear();
     Reader in(error);
+    if (text.size() > kMaxBytes) {
+        in.Fail("replay", "larger than " + std::to_string(kMaxBytes) + " bytes");
+        return std::nullopt;
+    }
+    if (!JsonDepthWithin(text, kMaxDepth)) {
+        in.Fail("replay", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return std::nullopt;
+    }
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         in.Fail("replay", "not valid JSON");
@@ -440,18 +454,12 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
 }
 
 std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    if (ReadRegularFile(path, kMaxBytes, text, why) != ReadStatus::Ok) {
+        error = path + ": " + why;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    auto replay = ReadReplay(text.str(), error);
+    auto replay = ReadReplay(text, error);
     if (!replay) error = path + ": " + error;
     return replay;
 }
@@ -471,10 +479,9 @@ std::string GameValuesHash() {
         for (const fs::path& file : files) {
             const std::string label = name + "/" + file.filename().string();
             h = Fnv(h, label.data(), label.size() + 1);
-            std::ifstream in(file, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::string bytes = text.str();
+            // One that cannot be read hashes as empty; the loaders name it.
+            std::string bytes, why;
+            ReadRegularFile(file.string(), kMaxContentBytes, bytes, why);
             h = Fnv(h, bytes.data(), bytes.size());
             h = FnvValue(h, bytes.size());
         }

@@ -30,7 +30,7 @@ int ReplayFile(const CommandLine& cl) {
     std::string error;
     const auto replay = ReadReplayFile(cl.replayPath, error);
     if (!replay) {
-        std::fprintf(stderr, "replay: %s\n", error.c_str());
+        std::fprintf(stderr, "replay: cannot be judged: %s\n", error.c_str());
         return 2;
     }
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -65,6 +65,18 @@ int main(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (!CheckFilesApart(*cl, error)) {
+        std::fprintf(stderr, "hexpeg: %s\n", error.c_str());
+        return 2;
+    }
+    // Without a display the window cannot open: say so rather than run unseen.
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!cl->headless && cl->replayPath.empty() && !display) {
+        std::fprintf(stderr,
+                     "hexpeg: no display (DISPLAY and WAYLAND_DISPLAY are unset) for the window; "
+                     "run with --headless (see --help)\n");
+        return 2;
+    }
 
     if (!cl->replayPath.empty()) return ReplayFile(*cl);
 
@@ -78,6 +90,10 @@ int main(int argc, char** argv) {
     // A plain headless run plays a few seconds of game time and stops; autoplay plays on.
     options.maxFrames = cl->frames ? cl->frames : (cl->headless && !cl->autoplay ? 300 : 0);
     Application app(options);
+    if (!cl->headless && app.headless()) {
+        std::fprintf(stderr, "hexpeg: the window could not be opened; run with --headless\n");
+        return 2;
+    }
     TournamentPlatform::SetRunSeed(cl->seed);
     TournamentPlatform::SetStorePath(cl->dbPath.empty() ? LocalTournamentBackend::DefaultStorePath()
                                                         : cl->dbPath);

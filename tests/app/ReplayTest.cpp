@@ -1,9 +1,16 @@
 // Replays: a recorded match re-runs to the same summary from its file alone; any edit to its
 // result or its input is named; replays of another build or other values are refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/Replay.h"
@@ -233,6 +240,50 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
     std::string error;
     EXPECT_FALSE(ReadReplay("{\"frames\": [", error));
     EXPECT_EQ(error, "replay: not valid JSON");
+}
+
+// A replay is looked at before it is parsed: a deep nest would take the parser's copies and
+// the summary's printing past the stack, a FIFO would block the check, a huge file fill memory.
+TEST(ReplayTest, FilesThatCannotBeJudgedAreRefusedBeforeParsing) {
+    const std::string good = WriteReplay(Match5().replay);
+    ASSERT_NE(good.find("\"summary\":{"), std::string::npos);
+    std::string deep = good;
+    deep.replace(
+        deep.find("\"summary\":{"), 11,
+        "\"summary\":{\"deep\":" + std::string(100000, '[') + std::string(100000, ']') + ",");
+    std::string error;
+    EXPECT_FALSE(ReadReplay(deep, error));
+    EXPECT_EQ(error, "replay: nested deeper than 32 levels");
+
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexpeg-replay-files-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::ofstream(dir / "huge.json");
+    fs::resize_file(dir / "huge.json", 1ull << 40);  // sparse
+    // Should the read block on the FIFO after all, a late writer ends it.
+    std::atomic<bool> done{false};
+    std::thread release([&] {
+        for (int i = 0; i < 50 && !done; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (i < 20) continue;
+            const int fd = ::open((dir / "fifo.json").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    });
+    for (const auto& [name, says] : {std::pair{"fifo.json", "is not a regular file"},
+                                     std::pair{"huge.json", "is larger than"}}) {
+        const std::string path = (dir / name).string();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ReadReplayFile(path, error));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << name;
+        EXPECT_EQ(error.rfind(path + ": " + says, 0), 0u) << error;
+    }
+    done = true;
+    release.join();
+    fs::remove_all(dir);
 }
 
 // What the window's devices report becomes touches; the replay's touches must make the engine

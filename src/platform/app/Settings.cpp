@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +19,8 @@ namespace hexpeg::platform {
 
 namespace {
 constexpr const char* kFormat = "hexpeg-settings";
+// A handful of integers; anything this large is not our file.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 }  // namespace
 
 bool ParseSettings(const std::string& text, std::map<std::string, int>& out) {
@@ -35,6 +35,8 @@ bool ParseSettings(const std::string& text, std::map<std::string, int>& out) {
     if (values == doc.end() || !values->is_object()) return false;
     for (auto it = values->begin(); it != values->end(); ++it) {
         if (!it.value().is_number_integer()) return false;
+        // Above INT64_MAX a value is kept unsigned; taken as signed it would wrap.
+        if (it.value().is_number_unsigned() && it.value().get<uint64_t>() > INT_MAX) return false;
         const auto v = it.value().get<int64_t>();
         if (v < INT_MIN || v > INT_MAX) return false;
         out[it.key()] = static_cast<int>(v);
@@ -47,12 +49,17 @@ void SettingsStore::Open(const std::string& path) {
     values_.clear();
     quarantined_.clear();
     if (path.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (in.bad() || !ParseSettings(text.str(), values_)) {
+    std::string text, why;
+    const ReadStatus status = ReadRegularFile(path, kMaxFileBytes, text, why);
+    if (status == ReadStatus::Missing) return;
+    if (status == ReadStatus::NotRegular) {
+        // Never renamed aside nor replaced: it is not ours (a FIFO, /dev/null, a folder).
+        path_.clear();
+        Log::Warning("Settings file " + path + " " + why + "; settings are kept in memory only.");
+        return;
+    }
+    if (status != ReadStatus::Ok || !ParseSettings(text, values_)) {
+        std::error_code ec;
         values_.clear();
         // Keep the broken file for a look later; never overwrite an earlier one.
         for (int n = 1; n < 1000; ++n) {

@@ -1,10 +1,14 @@
 // The settings store: survives restarts, corrupt files and interrupted writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/app/Settings.h"
 #include "support/TestApp.h"
@@ -58,6 +62,7 @@ TEST_F(SettingsTest, CorruptFilesAreSetAsideAndTheStoreStartsEmpty) {
         std::string("\x00\xff garbage", 10),
         "{\"format\":\"hexpeg-settings\",\"values\":{\"SoundOn\":\"yes\"}}",      // wrong type
         "{\"format\":\"hexpeg-settings\",\"values\":{\"SoundOn\":99999999999}}",  // out of range
+        "{\"format\":\"hexpeg-settings\",\"values\":{\"SoundOn\":18446744073709551615}}",
         "[]",
         "{\"format\":{\"hexpeg-settings\":1},\"values\":{}}",  // a format that is not text
     };
@@ -78,6 +83,45 @@ TEST_F(SettingsTest, CorruptFilesAreSetAsideAndTheStoreStartsEmpty) {
     // Every broken file was kept, none overwritten.
     for (int i = 1; i <= n; ++i)
         EXPECT_TRUE(fs::exists(path + ".corrupt-" + std::to_string(i)));
+}
+
+// A FIFO would block the game at its first frame, a device be read for ever or moved aside:
+// what is not a regular file is left alone and the settings live in memory.
+TEST_F(SettingsTest, WhatIsNotAFileIsNeitherReadNorReplaced) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", dir / "null");
+    // Should a read block on the FIFO after all, a writer comes to end it, late.
+    std::atomic<bool> done{false};
+    std::thread release([&] {
+        for (int i = 0; i < 50 && !done; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (i < 20) continue;
+            const int fd = ::open((dir / "fifo").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    });
+    for (const char* name : {"fifo", "null"}) {
+        SCOPED_TRACE(name);
+        const std::string file = (dir / name).string();
+        LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        SettingsStore s;
+        s.Open(file);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_TRUE(s.quarantinedPath().empty());
+        EXPECT_EQ(log.Texts(LogLevel::Warning),
+                  std::vector<std::string>{"Settings file " + file +
+                                           " is not a regular file; settings are kept in memory "
+                                           "only."});
+        s.SetInt("SoundOn", 0);
+        EXPECT_EQ(s.GetInt("SoundOn", 1), 0);
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_FALSE(fs::exists(file + ".tmp"));
+    }
+    done = true;
+    release.join();
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_EQ(fs::read_symlink(dir / "null"), "/dev/null");
 }
 
 TEST_F(SettingsTest, AnInterruptedWriteKeepsTheOldContents) {
