@@ -50,13 +50,16 @@ std::string ReplayVerifier::SelfExecutable() {
     return ec ? std::string() : path.string();
 }
 
-std::string ReplayVerifier::Verify(const std::string& text, int32_t score) const {
+platform::ReplayVerdict ReplayVerifier::Check(const std::string& text, int32_t score) const {
+    using platform::ReplayVerdict;
     std::string error;
     const auto replay = ReadReplay(text, error);
-    if (!replay) return "the replay is unreadable: " + error;
+    if (!replay) return ReplayVerdict::Refuse("the replay is unreadable: " + error);
     if (!replay->submittedScore || *replay->submittedScore != score)
-        return "the replay does not record a submission of " + std::to_string(score);
-    if (executable_.empty()) return "there is no game executable to re-run the replay with";
+        return ReplayVerdict::Refuse("the replay does not record a submission of " +
+                                     std::to_string(score));
+    if (executable_.empty())
+        return ReplayVerdict::Unchecked("there is no game executable to re-run the replay with");
 
     std::error_code ec;
     std::string pattern =
@@ -66,8 +69,8 @@ std::string ReplayVerifier::Verify(const std::string& text, int32_t score) const
     name.push_back('\0');
     const int fd = ::mkstemps(name.data(), 5);
     if (fd < 0)
-        return std::string("the replay could not be written for its check: ") +
-               std::strerror(errno);
+        return ReplayVerdict::Unchecked(
+            std::string("the replay could not be written for its check: ") + std::strerror(errno));
     const std::string path(name.data());
     const bool written = platform::WriteAll(fd, text);
     ::close(fd);
@@ -75,10 +78,11 @@ std::string ReplayVerifier::Verify(const std::string& text, int32_t score) const
         std::string path;
         ~Cleanup() { ::unlink(path.c_str()); }
     } cleanup{path};
-    if (!written) return "the replay could not be written for its check";
+    if (!written) return ReplayVerdict::Unchecked("the replay could not be written for its check");
 
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return "the replay check could not be started";
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return ReplayVerdict::Unchecked("the replay check could not be started");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -95,7 +99,8 @@ std::string ReplayVerifier::Verify(const std::string& text, int32_t score) const
     ::close(pipeFds[1]);
     if (spawned != 0) {
         ::close(pipeFds[0]);
-        return "the replay check could not be started: " + std::string(std::strerror(spawned));
+        return ReplayVerdict::Unchecked("the replay check could not be started: " +
+                                        std::string(std::strerror(spawned)));
     }
 
     // Read what it says until it ends or runs out of time; a hung re-run is killed.
@@ -129,15 +134,19 @@ std::string ReplayVerifier::Verify(const std::string& text, int32_t score) const
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (timedOut)
-        return "the replay check did not finish within " +
-               std::to_string(static_cast<int>(timeoutSeconds_)) + " s";
+        return ReplayVerdict::Unchecked("the replay check did not finish within " +
+                                        std::to_string(static_cast<int>(timeoutSeconds_)) + " s");
     if (WIFSIGNALED(status))
-        return "the replay check ended on signal " + std::to_string(WTERMSIG(status));
+        return ReplayVerdict::Unchecked("the replay check ended on signal " +
+                                        std::to_string(WTERMSIG(status)));
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code == 0) return {};
+    // Only a re-run that judged the replay (3 differs, 2 refused with its verdict) is final.
     const std::string verdict = LastVerdict(output);
-    if (!verdict.empty()) return verdict;
-    return "the replay check failed (exit code " + std::to_string(code) + ")";
+    if ((code == 3 || code == 2) && !verdict.empty()) return ReplayVerdict::Refuse(verdict);
+    return ReplayVerdict::Unchecked(verdict.empty() ? "the replay check failed (exit code " +
+                                                          std::to_string(code) + ")"
+                                                    : verdict);
 }
 
 }  // namespace hexpeg

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     TournamentPlatform::SetReplayCheck(
         [&recorder](int32_t score) { return recorder.Submitted(score); },
         [&verifier](const std::string& replay, const TournamentMatch&, int32_t score) {
-            return verifier.Verify(replay, score);
+            return verifier.Check(replay, score);
         });
     SetSummaryObserver([&recorder](const nlohmann::json& line) { recorder.MatchSummarised(line); });
     if (cl->variableFrames) {

@@ -11,11 +11,9 @@ void GameController::MatchWillBegin(const TournamentMatch& match) {
     // Looked up and not applied: the match length and ball count come from the match scene.
     [[maybe_unused]] const auto matchTime = match.gameParameters.find("Match Time");
     [[maybe_unused]] const auto difficulty = match.gameParameters.find("Difficulty");
-    if (VontraManager* vontra = VontraManager::Instance()) {
-        // The platform stores a score for its latest match: an old retry must end here.
-        vontra->StopRetrySubmit();
-        vontra->LoadAsyncScene(GameSceneName);
-    }
+    // An earlier match's score still being retried carries on: it is submitted for its own
+    // match, never for this one.
+    if (VontraManager* vontra = VontraManager::Instance()) vontra->LoadAsyncScene(GameSceneName);
 }
 
 void GameController::PlatformWillExit() {

@@ -15,6 +15,7 @@ namespace hexpeg {
 using namespace platform;
 
 namespace {
+// Read once per match, at its first try: the results screen is gone by the later ones.
 int FinalScore() {
     ResultsManager* results = ResultsManager::Instance();
     return results ? results->GetFinalScore() : 0;
@@ -52,35 +53,59 @@ Routine VontraManager::UnloadAsyncSceneRoutine(std::string sceneName) {
 }
 
 void VontraManager::TryToSubmitScore() {
-    Log::Info("SUBMITTING: " + std::to_string(FinalScore()));
+    const auto match = TournamentPlatform::currentMatch();
+    const int64_t matchId = match ? match->id : 0;
+    Submission submission{matchId, FinalScore()};
+    if (Submission* same = Find(matchId))
+        *same = submission;
+    else
+        submissions_.push_back(submission);
+    Submit(submission);
+}
+
+void VontraManager::Submit(const Submission& submission) {
+    Log::Info("SUBMITTING: " + std::to_string(submission.score));
     Ref<VontraManager> self(this);
-    TournamentPlatform::SubmitScore(
-        FinalScore(),
-        [self] {
-            if (self) self->OnSuccess();
+    const int64_t matchId = submission.matchId;
+    TournamentPlatform::SubmitScoreFor(
+        matchId, submission.score,
+        [self, matchId] {
+            if (self) self->OnSuccess(matchId);
         },
-        [self](std::string reason) {
-            if (self) self->OnFailure(reason);
+        [self, matchId](std::string reason) {
+            if (self) self->OnFailure(matchId, reason);
         });
 }
 
-void VontraManager::OnSuccess() {
+VontraManager::Submission* VontraManager::Find(int64_t matchId) {
+    for (Submission& s : submissions_)
+        if (s.matchId == matchId) return &s;
+    return nullptr;
+}
+
+void VontraManager::OnSuccess(int64_t matchId) {
     Log::Info("Success");
+    std::erase_if(submissions_, [&](const Submission& s) { return s.matchId == matchId; });
 }
 
-void VontraManager::OnFailure(const std::string& reason) {
+void VontraManager::OnFailure(int64_t matchId, const std::string& reason) {
     Log::Warning("Fail: " + reason);
-    retrySubmitRoutine = StartRoutine(RetrySubmit());
-    TournamentPlatform::DisplayTournamentResultsWithScore(FinalScore());
+    Submission* submission = Find(matchId);
+    if (!submission) return;
+    const bool first = !submission->failed;
+    submission->failed = true;
+    const int32_t score = submission->score;
+    if (TournamentPlatform::WillRefuse(matchId, score))
+        std::erase_if(submissions_, [&](const Submission& s) { return s.matchId == matchId; });
+    else
+        StartRoutine(RetrySubmit(matchId));
+    // Once per score: a lasting failure must not keep covering the lobby or Home.
+    if (first) TournamentPlatform::DisplayTournamentResultsWithScore(score);
 }
 
-Routine VontraManager::RetrySubmit() {
-    co_await WaitForSeconds{0.5f};
-    TryToSubmitScore();
-}
-
-void VontraManager::StopRetrySubmit() {
-    StopRoutine(retrySubmitRoutine);
+Routine VontraManager::RetrySubmit(int64_t matchId) {
+    co_await WaitForSecondsRealtime{0.5f};
+    if (const Submission* submission = Find(matchId)) Submit(*submission);
 }
 
 void VontraManager::AbortMatch() {

@@ -1,7 +1,9 @@
 // VontraManager: the game's bridge to the tournament platform. Lives across scene loads.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Singleton.h"
 #include "platform/time/Routine.h"
@@ -23,21 +25,36 @@ public:
     void LaunchVontra();
     void LoadAsyncScene(const std::string& sceneName);
     void UnloadAsyncScene(const std::string& sceneName);
-    /// Submits ResultsManager's final score; success or failure comes back on a later frame.
+    /// Submits ResultsManager's final score for the platform's latest match; success or
+    /// failure comes back on a later frame. The score and its match are kept from this first
+    /// try to the last, so a retry submits them after the results screen is gone.
     void TryToSubmitScore();
-    void OnSuccess();
-    void OnFailure(const std::string& reason);
+    /// The platform stored the score of `matchId`: nothing more to try.
+    void OnSuccess(int64_t matchId);
+    /// A try for `matchId` failed: retried 0.5 s of real time later unless the platform will
+    /// never take it; the platform's results view shows only at a score's first failure.
+    void OnFailure(int64_t matchId, const std::string& reason);
     /// Logs "ABORT" and asks the platform to end the match without a score.
     void AbortMatch();
-    /// Stops a pending retry: a new match has begun, and the old score must not land in it.
-    void StopRetrySubmit();
+
+    /// A score still being submitted.
+    struct Submission {
+        int64_t matchId = 0;
+        int32_t score = 0;
+        bool failed = false;  // a try failed already (the results view was shown)
+    };
+    /// The scores not yet stored nor finally refused, oldest first.
+    const std::vector<Submission>& submissions() const { return submissions_; }
 
 private:
     platform::Routine LoadAsyncSceneRoutine(std::string sceneName);
     platform::Routine UnloadAsyncSceneRoutine(std::string sceneName);
-    platform::Routine RetrySubmit();
+    // Real time: a match ended from the pause screen leaves the time scale at 0.
+    platform::Routine RetrySubmit(int64_t matchId);
+    void Submit(const Submission& submission);
+    Submission* Find(int64_t matchId);
 
-    platform::RoutineHandle retrySubmitRoutine;
+    std::vector<Submission> submissions_;
 };
 
 }  // namespace hexpeg

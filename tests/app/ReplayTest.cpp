@@ -73,7 +73,7 @@ Recorded RecordMatch(uint64_t seed, bool lockedOnce = false) {
         [&](const std::string& text, const TournamentMatch&, int32_t score) {
             out.submission = text;
             out.submittedScore = score;
-            return std::string();
+            return ReplayVerdict{};
         });
     SetSummaryObserver([&](const nlohmann::json& line) { recorder.MatchSummarised(line); });
     TournamentPlatform::SetRunSeed(seed);

@@ -77,7 +77,7 @@ TEST_F(VontraManagerTest, EveryLaunchMakesAFreshControllerAndAnyParametersLoadMa
     EXPECT_EQ(backend->CountCalls("SetLobbyMusic"), 3);
 }
 
-TEST_F(VontraManagerTest, ThreeFailuresGiveThreeWarningsThreeResultsAndAFourthTry) {
+TEST_F(VontraManagerTest, ThreeFailuresGiveThreeWarningsOneResultsViewAndAFourthTry) {
     vontra->LaunchVontra();
     TournamentPlatform::Play();
     t.Frames(3);
@@ -88,27 +88,79 @@ TEST_F(VontraManagerTest, ThreeFailuresGiveThreeWarningsThreeResultsAndAFourthTr
     t.Frames(1 + 3 * 31 + 2);
     EXPECT_EQ(log.Texts(LogLevel::Warning),
               (std::vector<std::string>(3, "Fail: database is locked")));
-    EXPECT_EQ(backend->CountCalls("ShowResults 1234"), 3);
+    EXPECT_EQ(backend->CountCalls("ShowResults 1234"), 1) << "once per failing score, not per try";
     EXPECT_EQ(backend->CountCalls("SubmitScore"), 4);
     EXPECT_EQ(backend->scores().size(), 1u);
     const auto infos = log.Texts(LogLevel::Info);
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "SUBMITTING: 1234"), 4);
     EXPECT_EQ(infos.back(), "Success");
+    EXPECT_TRUE(vontra->submissions().empty());
 }
 
-TEST_F(VontraManagerTest, RetryWaitsForTimeToRunWhilePausedButResultsShowAtOnce) {
+TEST_F(VontraManagerTest, ARetryAtHomeSubmitsTheScoreOfItsMatchNotZero) {
+    vontra->LaunchVontra();
+    TournamentPlatform::Play();
+    t.Frames(3);
+    backend->FailNextSubmissions(5, "database is locked");
+    vontra->TryToSubmitScore();
+    t.Frames(2);
+    // The player leaves: lobby, then Home; the results screen and its score are gone.
+    TournamentPlatform::ReturnToPlatform();
+    ASSERT_TRUE(TournamentPlatform::Exit());
+    t.Frames(2);
+    ASSERT_EQ(SceneManager::GetActiveScene()->name(), "Home");
+    ASSERT_EQ(ResultsManager::Instance(), nullptr);
+    EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Closed)
+        << "no results view over Home";
+    t.Frames(6 * 31);
+    EXPECT_EQ(backend->CountCalls("SubmitScore 1 1234"), 6);
+    EXPECT_EQ(backend->CountCalls("SubmitScore 1 0"), 0);
+    EXPECT_EQ(backend->scores(), (std::map<int64_t, int32_t>{{1, 1234}}));
+    EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Closed);
+}
+
+TEST_F(VontraManagerTest, ARetryRunsOnRealTimeWhileTheMatchStaysPaused) {
     vontra->LaunchVontra();
     TournamentPlatform::Play();
     t.Frames(3);
     backend->FailNextSubmissions(1, "full");
     Time::SetTimeScale(0.0f);
     vontra->TryToSubmitScore();
-    t.Frames(100);
-    EXPECT_EQ(backend->CountCalls("ShowResults"), 1);
-    EXPECT_EQ(backend->CountCalls("SubmitScore"), 1);
-    Time::SetTimeScale(1.0f);
-    t.Frames(35);
+    t.Frames(1);
+    EXPECT_EQ(backend->CountCalls("ShowResults"), 1) << "the results show at once";
+    t.Frames(31);
     EXPECT_EQ(backend->CountCalls("SubmitScore"), 2);
+    EXPECT_EQ(backend->scores(), (std::map<int64_t, int32_t>{{1, 1234}}));
+}
+
+TEST_F(VontraManagerTest, AnOldScoreKeepsRetryingIntoItsOwnMatchWhileTheNextIsPlayed) {
+    vontra->LaunchVontra();
+    TournamentPlatform::Play();
+    t.Frames(3);
+    backend->FailNextSubmissions(3, "disk full");
+    vontra->TryToSubmitScore();
+    t.Frames(5);  // failed once; a retry waits
+    TournamentPlatform::ReturnToPlatform();
+    TournamentPlatform::Play();  // the next match begins before the retry
+    t.Frames(3 * 31);
+    EXPECT_EQ(backend->scores(), (std::map<int64_t, int32_t>{{1, 1234}}))
+        << "the old score is stored for its own match, never for the new one";
+    EXPECT_EQ(TournamentPlatform::matchState(), MatchState::Playing) << "the new match is open";
+    EXPECT_TRUE(vontra->submissions().empty());
+}
+
+TEST_F(VontraManagerTest, ARefusalForGoodEndsTheRetries) {
+    vontra->LaunchVontra();
+    TournamentPlatform::Play();
+    t.Frames(3);
+    TournamentPlatform::AbortMatch();
+    log.Clear();
+    vontra->TryToSubmitScore();
+    t.Frames(100);
+    EXPECT_EQ(log.Texts(LogLevel::Warning),
+              (std::vector<std::string>{"Fail: the match was aborted"}));
+    EXPECT_EQ(backend->CountCalls("ShowResults"), 1);
+    EXPECT_TRUE(vontra->submissions().empty());
 }
 
 TEST_F(VontraManagerTest, AbortLogsAndEndsTheMatchWithoutAScore) {
@@ -119,27 +171,6 @@ TEST_F(VontraManagerTest, AbortLogsAndEndsTheMatchWithoutAScore) {
     vontra->AbortMatch();
     EXPECT_EQ(log.Texts(LogLevel::Info), (std::vector<std::string>{"ABORT"}));
     EXPECT_EQ(TournamentPlatform::matchState(), MatchState::Aborted);
-    EXPECT_TRUE(backend->scores().empty());
-}
-
-}  // namespace
-}  // namespace hexpeg
-
-namespace hexpeg {
-namespace {
-
-TEST_F(VontraManagerTest, ANewMatchEndsTheOldMatchsRetries) {
-    vontra->LaunchVontra();
-    TournamentPlatform::Play();
-    t.Frames(3);
-    backend->FailNextSubmissions(1000, "disk full");
-    vontra->TryToSubmitScore();
-    t.Frames(5);  // failed once; a retry waits
-    TournamentPlatform::ReturnToPlatform();
-    TournamentPlatform::Play();  // the next match begins before the retry
-    backend->FailNextSubmissions(0, "");
-    t.Frames(120);
-    EXPECT_EQ(backend->CountCalls("SubmitScore"), 1) << "no old score retried into the new match";
     EXPECT_TRUE(backend->scores().empty());
 }
 

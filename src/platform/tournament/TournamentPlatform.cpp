@@ -33,6 +33,19 @@ struct TournamentPlatform::State {
         std::function<void()> deliver;
     };
 
+    /// A match of this run, kept while it is the latest or still has a score to store.
+    struct Entry {
+        TournamentMatch match;
+        MatchState state = MatchState::Playing;
+        std::optional<int32_t> storedScore;  // once accepted
+        // By score: the replay taken with its first submission, whether it proved the score,
+        // and the final refusals.
+        std::map<int32_t, std::string> replays;
+        std::map<int32_t, bool> proven;
+        std::map<int32_t, std::string> refused;
+        std::optional<PendingScore> pending;  // the last try failed, and not for good
+    };
+
     TournamentBackend& backend() {
         if (!backendPtr) backendPtr = std::make_shared<LocalTournamentBackend>(storePath);
         return *backendPtr;
@@ -42,14 +55,23 @@ struct TournamentPlatform::State {
     }
     // Copied, not referenced: a notification may launch a new delegate while it runs.
     std::shared_ptr<MatchDelegate> Delegate() const { return delegate; }
+    Entry* Find(int64_t id) {
+        const auto it = entries.find(id);
+        return it == entries.end() ? nullptr : &it->second;
+    }
+    Entry* Latest() { return latestId ? Find(*latestId) : nullptr; }
+    /// Earlier matches with nothing left to store are let go.
+    void Prune() {
+        std::erase_if(entries,
+                      [&](const auto& e) { return e.first != latestId && !e.second.pending; });
+    }
 
     std::shared_ptr<TournamentBackend> backendPtr;
     std::string storePath = ":memory:";
     std::shared_ptr<MatchDelegate> delegate;
     Screen screen = Screen::Closed;
-    std::optional<TournamentMatch> match;
-    MatchState state = MatchState::Playing;
-    std::optional<int32_t> storedScore;  // the latest match's, once accepted
+    std::map<int64_t, Entry> entries;
+    std::optional<int64_t> latestId;
     std::optional<int32_t> resultsScore;
     Pcg32 random{0, 0};
     std::optional<uint64_t> runSeed;
@@ -62,33 +84,44 @@ struct TournamentPlatform::State {
     ReplayVerifier replayVerifier;
     std::function<void(const TournamentMatch&)> matchBeginObserver;
     std::function<void(int32_t, const SubmitOutcome&)> submissionObserver;
-    // This match's verdicts by score: the replay that proved it, or why it was refused.
-    std::map<int32_t, std::string> verified;
-    std::map<int32_t, std::string> refused;
+    uint64_t revision = 0;
 
     /// The replay check of a submission; on success `replay` holds what proved the score.
-    SubmitOutcome CheckReplay(int32_t score, std::string& replay);
+    SubmitOutcome CheckReplay(Entry& entry, int32_t score, std::string& replay);
 };
 
-SubmitOutcome TournamentPlatform::State::CheckReplay(int32_t score, std::string& replay) {
-    if (auto it = verified.find(score); it != verified.end()) {
-        replay = it->second;
+SubmitOutcome TournamentPlatform::State::CheckReplay(Entry& entry, int32_t score,
+                                                     std::string& replay) {
+    if (auto it = entry.refused.find(score); it != entry.refused.end()) return {false, it->second};
+    auto kept = entry.replays.find(score);
+    // Only the latest match is being recorded; an earlier one's retry checks what it took.
+    if (kept == entry.replays.end() && replaySource && entry.match.id == latestId)
+        if (std::optional<std::string> text = replaySource(score))
+            kept = entry.replays.emplace(score, std::move(*text)).first;
+    if (kept != entry.replays.end() && entry.proven[score]) {
+        replay = kept->second;
         return {};
     }
-    if (auto it = refused.find(score); it != refused.end()) return {false, it->second};
-    const std::optional<std::string> text = replaySource ? replaySource(score) : std::nullopt;
-    std::string why = text ? replayVerifier(*text, *match, score)
-                           : "there is no replay of the match to check the score against";
-    if (why.empty()) {
-        replay = *text;
-        verified[score] = *text;
-        return {};
+    const ReplayVerdict verdict =
+        kept != entry.replays.end()
+            ? replayVerifier(kept->second, entry.match, score)
+            : ReplayVerdict::Refuse("there is no replay of the match to check the score against");
+    switch (verdict.kind) {
+        case ReplayVerdict::Kind::Proven:
+            entry.proven[score] = true;
+            replay = kept->second;
+            return {};
+        case ReplayVerdict::Kind::Unchecked:
+            return {false, "score not checked yet: " + verdict.why};
+        case ReplayVerdict::Kind::Refused:
+            break;
     }
-    why = "score refused: " + why;
-    refused[score] = why;
+    const std::string why = "score refused: " + verdict.why;
+    entry.refused[score] = why;
     Log::Warning("Tournament: score " + std::to_string(score) + " of match " +
-                 std::to_string(match->id) + " " + why);
-    backend().RecordRefusal(*match, score, why, text.value_or(std::string()));
+                 std::to_string(entry.match.id) + " " + why);
+    backend().RecordRefusal(entry.match, score, why,
+                            kept != entry.replays.end() ? kept->second : std::string());
     return {false, why};
 }
 
@@ -108,6 +141,7 @@ void TournamentPlatform::Launch(std::shared_ptr<MatchDelegate> delegate) {
     if (!s) return;
     s->delegate = std::move(delegate);
     s->screen = Screen::Lobby;
+    ++s->revision;
     s->backend().ShowLobby();
 }
 
@@ -123,24 +157,41 @@ void TournamentPlatform::SubmitScore(int32_t score, std::function<void()> onSucc
                                      std::function<void(std::string reason)> onFailure) {
     State* s = S();
     if (!s) return;
+    SubmitScoreFor(s->latestId.value_or(0), score, std::move(onSuccess), std::move(onFailure));
+}
+
+void TournamentPlatform::SubmitScoreFor(int64_t matchId, int32_t score,
+                                        std::function<void()> onSuccess,
+                                        std::function<void(std::string reason)> onFailure) {
+    State* s = S();
+    if (!s) return;
     SubmitOutcome outcome;
-    if (!s->match) {
-        outcome = {false, "no match has been played"};
-    } else if (s->state == MatchState::Aborted) {
+    State::Entry* entry = s->Find(matchId);
+    if (!entry) {
+        outcome = {false, s->latestId ? "no such match to score" : "no match has been played"};
+    } else if (entry->state == MatchState::Aborted) {
         outcome = {false, "the match was aborted"};
     } else {
         std::string replay;
         // A match already scored keeps its score; there is nothing more to check.
-        if (s->replayVerifier && s->state != MatchState::Submitted)
-            outcome = s->CheckReplay(score, replay);
+        if (s->replayVerifier && entry->state != MatchState::Submitted)
+            outcome = s->CheckReplay(*entry, score, replay);
         if (outcome.ok)
-            outcome = replay.empty() ? s->backend().SubmitScore(*s->match, score)
-                                     : s->backend().SubmitScoreWithReplay(*s->match, score, replay);
+            outcome = replay.empty()
+                          ? s->backend().SubmitScore(entry->match, score)
+                          : s->backend().SubmitScoreWithReplay(entry->match, score, replay);
         if (outcome.ok) {
-            s->state = MatchState::Submitted;
-            if (!s->storedScore) s->storedScore = score;
+            entry->state = MatchState::Submitted;
+            if (!entry->storedScore) entry->storedScore = score;
+            entry->pending.reset();
+        } else if (entry->refused.count(score)) {
+            entry->pending.reset();
+        } else {
+            entry->pending = PendingScore{matchId, score, outcome.reason};
         }
-        if (s->submissionObserver) s->submissionObserver(score, outcome);
+        if (s->submissionObserver && matchId == s->latestId) s->submissionObserver(score, outcome);
+        s->Prune();
+        ++s->revision;
     }
     s->Queue([outcome = std::move(outcome), onSuccess = std::move(onSuccess),
               onFailure = std::move(onFailure)] {
@@ -152,25 +203,37 @@ void TournamentPlatform::SubmitScore(int32_t score, std::function<void()> onSucc
     });
 }
 
+bool TournamentPlatform::WillRefuse(int64_t matchId, int32_t score) {
+    State* s = S();
+    if (!s) return true;
+    const State::Entry* entry = s->Find(matchId);
+    return !entry || entry->state == MatchState::Aborted || entry->refused.count(score) > 0;
+}
+
 void TournamentPlatform::DisplayTournamentResultsWithScore(int32_t score) {
     State* s = S();
-    if (!s) return;
+    if (!s || s->screen == Screen::Closed || s->screen == Screen::Lobby) return;
     s->screen = Screen::Results;
+    ++s->revision;
     s->resultsScore = score;
     s->backend().ShowResults(score);
 }
 
 void TournamentPlatform::AbortMatch() {
     State* s = S();
-    if (!s || !s->match || s->state != MatchState::Playing) return;
-    s->state = MatchState::Aborted;
-    s->backend().AbortMatch(*s->match);
+    State::Entry* latest = s ? s->Latest() : nullptr;
+    if (!latest || latest->state != MatchState::Playing) return;
+    latest->state = MatchState::Aborted;
+    latest->pending.reset();
+    ++s->revision;
+    s->backend().AbortMatch(latest->match);
 }
 
 void TournamentPlatform::ReturnToPlatform() {
     State* s = S();
     if (!s) return;
     s->screen = Screen::Lobby;
+    ++s->revision;
     s->backend().ShowLobby();
 }
 
@@ -182,13 +245,14 @@ bool TournamentPlatform::Play() {
     match.seed = s->runSeed ? *s->runSeed : FreshSeed();
     match.gameParameters = s->gameParameters;
     s->random.Seed(match.seed, static_cast<uint64_t>(match.id));
-    s->match = match;
-    s->state = MatchState::Playing;
-    s->storedScore.reset();
+    State::Entry& entry = s->entries[match.id];
+    entry = State::Entry();
+    entry.match = match;
+    s->latestId = match.id;
+    s->Prune();
     s->resultsScore.reset();
-    s->verified.clear();
-    s->refused.clear();
     s->screen = Screen::Match;
+    ++s->revision;
     s->backend().BeginMatch(match);
     s->Queue([match = std::move(match)] {
         State* now = S();
@@ -203,6 +267,7 @@ bool TournamentPlatform::Exit() {
     State* s = S();
     if (!s || s->screen != Screen::Lobby) return false;
     s->screen = Screen::Closed;
+    ++s->revision;
     s->backend().Close();
     s->Queue([] {
         State* now = S();
@@ -215,7 +280,7 @@ void TournamentPlatform::SetRunSeed(std::optional<uint64_t> seed) {
     State* s = S();
     if (!s) return;
     s->runSeed = seed;
-    if (!s->match) s->random.Seed(seed.value_or(0), 0);
+    if (!s->latestId) s->random.Seed(seed.value_or(0), 0);
 }
 
 void TournamentPlatform::SetStorePath(const std::string& path) {
@@ -267,7 +332,8 @@ void TournamentPlatform::SetSubmissionObserver(
 
 std::optional<int32_t> TournamentPlatform::acceptedScore() {
     State* s = S();
-    return s ? s->storedScore : std::nullopt;
+    const State::Entry* latest = s ? s->Latest() : nullptr;
+    return latest ? latest->storedScore : std::nullopt;
 }
 
 void TournamentPlatform::Pump() {
@@ -295,13 +361,14 @@ TournamentPlatform::Screen TournamentPlatform::screen() {
 
 std::optional<TournamentMatch> TournamentPlatform::currentMatch() {
     State* s = S();
-    return s ? s->match : std::nullopt;
+    const State::Entry* latest = s ? s->Latest() : nullptr;
+    return latest ? std::optional<TournamentMatch>(latest->match) : std::nullopt;
 }
 
 std::optional<MatchState> TournamentPlatform::matchState() {
     State* s = S();
-    if (!s || !s->match) return std::nullopt;
-    return s->state;
+    const State::Entry* latest = s ? s->Latest() : nullptr;
+    return latest ? std::optional<MatchState>(latest->state) : std::nullopt;
 }
 
 std::string TournamentPlatform::lobbyMusic() {
@@ -326,8 +393,23 @@ std::vector<ScoreRecord> TournamentPlatform::RecentScores(int count) {
 
 Standing TournamentPlatform::CurrentStanding() {
     State* s = S();
-    if (!s || !s->storedScore) return {};
-    return s->backend().StandingOf(*s->storedScore);
+    const State::Entry* latest = s ? s->Latest() : nullptr;
+    if (!latest || !latest->storedScore) return {};
+    return s->backend().StandingOf(*latest->storedScore);
+}
+
+std::vector<PendingScore> TournamentPlatform::PendingScores() {
+    std::vector<PendingScore> out;
+    State* s = S();
+    if (!s) return out;
+    for (const auto& [id, entry] : s->entries)
+        if (entry.pending) out.push_back(*entry.pending);
+    return out;
+}
+
+uint64_t TournamentPlatform::revision() {
+    State* s = S();
+    return s ? s->revision : 0;
 }
 
 int TournamentPlatform::pendingNotifications() {

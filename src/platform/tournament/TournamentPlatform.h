@@ -15,6 +15,27 @@
 
 namespace hexpeg::platform {
 
+/// The answer of a replay check.
+struct ReplayVerdict {
+    enum class Kind {
+        Proven,     // the replay reproduces the score
+        Refused,    // final: the replay differs, records another score, build or values
+        Unchecked,  // passing: the check could not be made now (not started, not finished)
+    };
+    Kind kind = Kind::Proven;
+    std::string why;  // empty when proven
+
+    static ReplayVerdict Refuse(std::string why) { return {Kind::Refused, std::move(why)}; }
+    static ReplayVerdict Unchecked(std::string why) { return {Kind::Unchecked, std::move(why)}; }
+};
+
+/// A score the platform has not stored yet and may still store: its last failure was passing.
+struct PendingScore {
+    int64_t matchId = 0;
+    int32_t score = 0;
+    std::string reason;  // why the last try failed
+};
+
 /// Static entry points on the running engine's platform (state lives and dies with the engine;
 /// with no engine every call does nothing). Main thread only. Every notification (match will
 /// begin, platform will exit, submission success or failure) is queued and delivered by Pump()
@@ -45,7 +66,17 @@ public:
     /// aborted one.
     static void SubmitScore(int32_t score, std::function<void()> onSuccess,
                             std::function<void(std::string reason)> onFailure);
-    /// Brings up the platform's results view for this score.
+    /// SubmitScore for match `matchId` of this run, which may be an earlier one than the
+    /// latest: a score whose tries keep failing is taken whenever one works, whatever was
+    /// played meanwhile. Fails with an id this run has not played (or has settled and let go).
+    static void SubmitScoreFor(int64_t matchId, int32_t score, std::function<void()> onSuccess,
+                               std::function<void(std::string reason)> onFailure);
+    /// Whether every later submission of `score` for match `matchId` can only fail: the match
+    /// is unknown or aborted, or this score's replay was refused. Passing failures (a store
+    /// that is locked, a check that did not finish) leave it false.
+    static bool WillRefuse(int64_t matchId, int32_t score);
+    /// Brings up the platform's results view for this score, after a match; from the lobby or
+    /// with the platform closed (the game's Home) it takes no screen, so neither is covered.
     static void DisplayTournamentResultsWithScore(int32_t score);
     /// Ends the latest match without a score (a submitted match keeps its score).
     static void AbortMatch();
@@ -78,23 +109,25 @@ public:
     /// a match under its own id.
     static void SetNextMatchId(int64_t id);
 
-    /// The verdict on a replay: empty when it reproduces the score, otherwise why not.
-    using ReplayVerifier = std::function<std::string(const std::string& replay,
-                                                     const TournamentMatch& match, int32_t score)>;
+    /// The verdict on a replay of a submission of `score`.
+    using ReplayVerifier = std::function<ReplayVerdict(
+        const std::string& replay, const TournamentMatch& match, int32_t score)>;
     /// The current match's replay up to now, for a submission of `score`; nothing when none
     /// was recorded.
     using ReplaySource = std::function<std::optional<std::string>(int32_t score)>;
     /// From now on every score is checked before it is stored: `source` gives the match's
-    /// replay, `verifier` re-runs it. A score it refuses fails with "score refused: <why>" and
-    /// is kept as a refusal; an accepted one is stored with its replay. The verdict on a score
-    /// holds for the rest of its match, so a retry does not re-run the check. Empty functions
+    /// replay (asked once per score of the latest match; a retry checks the replay taken then),
+    /// `verifier` re-runs it. A score it refuses fails with "score refused: <why>" and is kept
+    /// as a refusal, final for the rest of its match; an accepted one is stored with its
+    /// replay, and its retries are not checked again. A check that could not be made fails
+    /// with "score not checked yet: <why>", and the next try checks again. Empty functions
     /// switch the check off.
     static void SetReplayCheck(ReplaySource source, ReplayVerifier verifier);
     /// Told of each match as its match-will-begin notification is delivered, just before the
     /// delegate (replays start and seed here).
     static void SetMatchBeginObserver(std::function<void(const TournamentMatch&)> observer);
-    /// Told the answer to each submission for a match that is being played or scored, as it
-    /// is decided (replays keep the platform's answers and give them again).
+    /// Told the answer to each submission for the latest match, as it is decided (replays keep
+    /// the platform's answers and give them again).
     static void SetSubmissionObserver(
         std::function<void(int32_t score, const SubmitOutcome& outcome)> observer);
 
@@ -122,6 +155,11 @@ public:
     static std::vector<ScoreRecord> RecentScores(int count);
     /// Where the latest match's stored score ranks; {0, 0} before it has one.
     static Standing CurrentStanding();
+    /// Scores of this run still waiting to be stored, the oldest match first.
+    static std::vector<PendingScore> PendingScores();
+    /// Counts every change the views show (matches, scores, pending ones, screens), so a view
+    /// redraws only when it moved.
+    static uint64_t revision();
     /// Notifications waiting for a later frame.
     static int pendingNotifications();
 

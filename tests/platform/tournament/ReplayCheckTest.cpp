@@ -38,8 +38,10 @@ protected:
             [this](int32_t) { return replay; },
             [this](const std::string&, const TournamentMatch&, int32_t score) {
                 ++reruns;
-                return score == trueScore ? std::string()
-                                          : "the replay scores " + std::to_string(trueScore);
+                if (!unchecked.empty()) return ReplayVerdict::Unchecked(unchecked);
+                return score == trueScore ? ReplayVerdict{}
+                                          : ReplayVerdict::Refuse("the replay scores " +
+                                                                  std::to_string(trueScore));
             });
         TournamentPlatform::Launch(std::make_shared<NoDelegate>());
         ASSERT_TRUE(TournamentPlatform::Play());
@@ -63,6 +65,7 @@ protected:
     std::unique_ptr<test::TestApp> t;
     std::optional<std::string> replay = std::string("{\"the\": \"replay\"}");
     int32_t trueScore = 700;
+    std::string unchecked;  // while set, the check cannot be made
     int reruns = 0;
     std::unique_ptr<LocalTournamentBackend> backend;
 };
@@ -73,6 +76,8 @@ TEST_F(ReplayCheckTest, AScoreItsReplayDoesNotReproduceIsRefusedAndKept) {
     EXPECT_EQ(Submit(900), refused);
     EXPECT_EQ(Submit(900), refused) << "the retry gets the same verdict";
     EXPECT_EQ(reruns, 1) << "without re-running the match";
+    EXPECT_TRUE(TournamentPlatform::WillRefuse(1, 900)) << "a verdict on the replay is final";
+    EXPECT_TRUE(TournamentPlatform::PendingScores().empty());
     ASSERT_EQ(log.Texts(LogLevel::Warning).size(), 1u);
     EXPECT_EQ(log.Texts(LogLevel::Warning)[0], "Tournament: score 900 of match 1 " + refused);
     EXPECT_EQ(TournamentPlatform::BestScore(), std::nullopt);
@@ -86,6 +91,35 @@ TEST_F(ReplayCheckTest, AScoreItsReplayDoesNotReproduceIsRefusedAndKept) {
     EXPECT_EQ(store.BestScore(), 700);
     EXPECT_EQ(store.RefusalCount(1), 1);
     EXPECT_EQ(store.FindReplay(1), replay);
+}
+
+TEST_F(ReplayCheckTest, ACheckThatCouldNotBeMadeIsTriedAgainAndNeverKeptAsARefusal) {
+    for (const char* trouble : {"the replay check did not finish within 120 s",
+                                "the replay could not be written for its check",
+                                "the replay check could not be started: No such file"}) {
+        SCOPED_TRACE(trouble);
+        unchecked = trouble;
+        const std::string reason = std::string("score not checked yet: ") + trouble;
+        EXPECT_EQ(Submit(700), reason);
+        EXPECT_FALSE(TournamentPlatform::WillRefuse(TournamentPlatform::currentMatch()->id, 700));
+        ASSERT_EQ(TournamentPlatform::PendingScores().size(), 1u);
+        EXPECT_EQ(TournamentPlatform::PendingScores()[0].reason, reason);
+        // The recording has ended by the retry: the replay taken at the first try is checked.
+        replay.reset();
+        EXPECT_EQ(Submit(700), reason);
+        unchecked.clear();
+        EXPECT_EQ(Submit(700), "ok");
+        EXPECT_TRUE(TournamentPlatform::PendingScores().empty());
+        TournamentPlatform::ReturnToPlatform();
+        ASSERT_TRUE(TournamentPlatform::Play());
+        t->Frames(1);
+        replay = std::string("{\"the\": \"replay\"}");
+    }
+    t.reset();
+    TournamentStore& store = Store();
+    EXPECT_EQ(store.ScoreCount(), 3);
+    for (int64_t row = 1; row <= 3; ++row)
+        EXPECT_EQ(store.RefusalCount(row), 0);
 }
 
 TEST_F(ReplayCheckTest, AMatchWithoutAReplayIsRefused) {

@@ -103,6 +103,8 @@ TEST_F(TournamentPlatformTest, AMatchRunsFromTheLobbyToItsScoreAndBack) {
     EXPECT_FALSE(TournamentPlatform::Exit()) << "the results view leads back to the lobby first";
     TournamentPlatform::ReturnToPlatform();
     EXPECT_EQ(TournamentPlatform::screen(), Screen::Lobby);
+    TournamentPlatform::DisplayTournamentResultsWithScore(1500);
+    EXPECT_EQ(TournamentPlatform::screen(), Screen::Lobby) << "a late results view covers no lobby";
 
     // The next match: same run seed, the next id, and the parameters set for it.
     TournamentPlatform::SetGameParameters({{"Match Time", "banana"}, {"", ""}});
