@@ -118,4 +118,15 @@ Standing LocalTournamentBackend::StandingOf(int32_t score) {
     return store_.StandingOf(score);
 }
 
+std::vector<MatchEntry> LocalTournamentBackend::RecentMatches(int count) {
+    if (!EnsureOpen()) return {};
+    return store_.RecentMatches(count);
+}
+
+std::vector<LeaderboardRow> LocalTournamentBackend::Leaderboard(int count) {
+    if (!EnsureOpen()) return {};
+    // Every score of the local store was played on this device.
+    return store_.Leaderboard(count, "You");
+}
+
 }  // namespace hexpeg::platform

@@ -43,6 +43,8 @@ public:
     std::optional<int32_t> BestScore() override;
     std::vector<ScoreRecord> RecentScores(int count) override;
     Standing StandingOf(int32_t score) override;
+    std::vector<MatchEntry> RecentMatches(int count) override;
+    std::vector<LeaderboardRow> Leaderboard(int count) override;
 
     /// The view up now.
     View view() const { return view_; }

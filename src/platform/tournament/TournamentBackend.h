@@ -1,6 +1,7 @@
 // TournamentBackend: where TournamentPlatform keeps matches and scores and shows its views.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,32 @@ struct ScoreRecord {
 struct Standing {
     int rank = 0;      // 1 + the stored scores above it (ties share a rank); 0 when unreadable
     int entrants = 0;  // stored scores
+};
+
+/// Where a match's score stands, as the lobby lists it.
+enum class ScoreState {
+    Accepted,   // stored
+    Pending,    // not stored yet, still being tried
+    Refused,    // its replay did not prove it
+    Aborted,    // ended without a score
+    Abandoned,  // left playing when the game was killed
+};
+
+/// One match for the lobby's list of recent ones.
+struct MatchEntry {
+    int64_t matchId = 0;  // the match's id in its run
+    ScoreState state = ScoreState::Accepted;
+    int32_t score = 0;   // the stored, pending or refused score; 0 when there is none
+    std::string reason;  // why it is pending or refused
+    int64_t timeMs = 0;  // Unix time, milliseconds: when it was scored, or began
+};
+
+/// One line of a leaderboard.
+struct LeaderboardRow {
+    int rank = 0;  // 1 + the scores above it: ties share a rank
+    std::string entrant;
+    int32_t score = 0;
+    int64_t matchId = 0;
 };
 
 /// Swappable: the local backend by default, the test backend in tests. The platform runs the
@@ -73,6 +100,28 @@ public:
     virtual std::vector<ScoreRecord> RecentScores(int count) = 0;
     /// Where `score` ranks among the stored scores.
     virtual Standing StandingOf(int32_t score) = 0;
+    /// Up to `count` settled matches (scored, refused, aborted, abandoned), the latest first.
+    /// Matches still playing are the platform's to tell. By default the stored scores.
+    virtual std::vector<MatchEntry> RecentMatches(int count) {
+        std::vector<MatchEntry> out;
+        for (const ScoreRecord& r : RecentScores(count))
+            out.push_back({r.matchId, ScoreState::Accepted, r.score, {}, r.submittedMs});
+        return out;
+    }
+    /// The `count` best stored scores with their ranks, the best first.
+    virtual std::vector<LeaderboardRow> Leaderboard(int count) {
+        std::vector<ScoreRecord> all = RecentScores(1 << 20);
+        std::stable_sort(all.begin(), all.end(), [](const ScoreRecord& a, const ScoreRecord& b) {
+            return a.score > b.score;
+        });
+        std::vector<LeaderboardRow> out;
+        for (std::size_t i = 0; i < all.size() && static_cast<int>(i) < count; ++i) {
+            const int rank = i > 0 && all[i].score == all[i - 1].score ? out.back().rank
+                                                                       : static_cast<int>(i) + 1;
+            out.push_back({rank, "You", all[i].score, all[i].matchId});
+        }
+        return out;
+    }
 };
 
 }  // namespace hexpeg::platform

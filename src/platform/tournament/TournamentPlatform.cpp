@@ -391,6 +391,23 @@ std::vector<ScoreRecord> TournamentPlatform::RecentScores(int count) {
     return s ? s->backend().RecentScores(count) : std::vector<ScoreRecord>{};
 }
 
+std::vector<MatchEntry> TournamentPlatform::RecentMatches(int count) {
+    std::vector<MatchEntry> out;
+    State* s = S();
+    if (!s || count <= 0) return out;
+    for (auto it = s->entries.rbegin(); it != s->entries.rend(); ++it)
+        if (const auto& p = it->second.pending; p && static_cast<int>(out.size()) < count)
+            out.push_back({p->matchId, ScoreState::Pending, p->score, p->reason, 0});
+    for (MatchEntry& e : s->backend().RecentMatches(count - static_cast<int>(out.size())))
+        out.push_back(std::move(e));
+    return out;
+}
+
+std::vector<LeaderboardRow> TournamentPlatform::Leaderboard(int count) {
+    State* s = S();
+    return s ? s->backend().Leaderboard(count) : std::vector<LeaderboardRow>{};
+}
+
 Standing TournamentPlatform::CurrentStanding() {
     State* s = S();
     const State::Entry* latest = s ? s->Latest() : nullptr;

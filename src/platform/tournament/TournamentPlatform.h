@@ -153,6 +153,11 @@ public:
     static std::optional<int32_t> BestScore();
     /// Up to `count` stored scores, the latest first.
     static std::vector<ScoreRecord> RecentScores(int count);
+    /// Up to `count` matches for the lobby, the latest first: this run's scores still
+    /// pending (with why), then the backend's settled matches.
+    static std::vector<MatchEntry> RecentMatches(int count);
+    /// The backend's `count` best scores with their ranks.
+    static std::vector<LeaderboardRow> Leaderboard(int count);
     /// Where the latest match's stored score ranks; {0, 0} before it has one.
     static Standing CurrentStanding();
     /// Scores of this run still waiting to be stored, the oldest match first.

@@ -410,4 +410,71 @@ int TournamentStore::ScoreCount() {
     return static_cast<int>(count.Int(0));
 }
 
+std::vector<MatchEntry> TournamentStore::RecentMatches(int count) {
+    std::vector<MatchEntry> out;
+    if (!db_) {
+        Fail();
+        return out;
+    }
+    if (count <= 0) return out;
+    Statement recent(db_,
+                     "SELECT m.number, m.state, m.created, s.score, s.submitted, r.score, "
+                     "r.reason, r.refused FROM matches m "
+                     "LEFT JOIN scores s ON s.match = m.id "
+                     "LEFT JOIN refusals r ON r.rowid = "
+                     "(SELECT MAX(rowid) FROM refusals WHERE match = m.id) "
+                     "WHERE m.tournament = ? AND (s.score IS NOT NULL OR r.rowid IS NOT NULL "
+                     "OR m.state <> 'playing') "
+                     "ORDER BY m.id DESC LIMIT ?");
+    recent.BindInt(1, tournament_).BindInt(2, count);
+    while (recent.Step()) {
+        MatchEntry e;
+        e.matchId = recent.Int(0);
+        const std::string state = recent.Text(1);
+        e.timeMs = recent.Int(2);
+        if (!recent.IsNull(3)) {
+            e.state = ScoreState::Accepted;
+            e.score = static_cast<int32_t>(recent.Int(3));
+            e.timeMs = recent.Int(4);
+        } else if (!recent.IsNull(5)) {
+            e.state = ScoreState::Refused;
+            e.score = static_cast<int32_t>(recent.Int(5));
+            e.reason = recent.Text(6);
+            e.timeMs = recent.Int(7);
+        } else {
+            e.state = state == "aborted" ? ScoreState::Aborted : ScoreState::Abandoned;
+        }
+        out.push_back(std::move(e));
+    }
+    if (!recent.ok()) {
+        Fail();
+        return std::vector<MatchEntry>{};
+    }
+    Succeed();
+    return out;
+}
+
+std::vector<LeaderboardRow> TournamentStore::Leaderboard(int count, const std::string& entrant) {
+    std::vector<LeaderboardRow> out;
+    if (!db_) {
+        Fail();
+        return out;
+    }
+    if (count <= 0) return out;
+    Statement board(db_,
+                    "SELECT RANK() OVER (ORDER BY s.score DESC), s.score, m.number FROM scores s "
+                    "JOIN matches m ON m.id = s.match WHERE m.tournament = ? "
+                    "ORDER BY s.score DESC, s.rowid LIMIT ?");
+    board.BindInt(1, tournament_).BindInt(2, count);
+    while (board.Step())
+        out.push_back({static_cast<int>(board.Int(0)), entrant, static_cast<int32_t>(board.Int(1)),
+                       board.Int(2)});
+    if (!board.ok()) {
+        Fail();
+        return std::vector<LeaderboardRow>{};
+    }
+    Succeed();
+    return out;
+}
+
 }  // namespace hexpeg::platform

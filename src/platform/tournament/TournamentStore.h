@@ -74,6 +74,12 @@ public:
     Standing StandingOf(int32_t score);
     /// Stored scores, or -1 when unreadable.
     int ScoreCount();
+    /// Up to `count` settled matches, the latest first: scored, refused (the last refusal's
+    /// score and why), aborted or abandoned. Playing ones are left out (empty when unreadable).
+    std::vector<MatchEntry> RecentMatches(int count);
+    /// The `count` best scores with their ranks (ties share one), the best first; `entrant`
+    /// names whoever played them (empty when unreadable).
+    std::vector<LeaderboardRow> Leaderboard(int count, const std::string& entrant);
 
 private:
     bool CreateSchema();

@@ -91,6 +91,53 @@ TEST_F(TournamentStoreTest, RecentScoresAndStandings) {
     EXPECT_EQ(store.StandingOf(100).entrants, 4);
 }
 
+TEST_F(TournamentStoreTest, RecentMatchesWithTheirStatesAndARankedLeaderboard) {
+    TournamentStore store;
+    ASSERT_TRUE(store.Open(":memory:"));
+    const int64_t scored = store.CreateMatch(1, 0).value();
+    const int64_t refused = store.CreateMatch(2, 0).value();
+    const int64_t aborted = store.CreateMatch(3, 0).value();
+    store.CreateMatch(4, 0);  // still playing: the platform tells of it
+    const int64_t second = store.CreateMatch(5, 0).value();
+    ASSERT_TRUE(store.StoreScore(scored, 600));
+    ASSERT_TRUE(store.StoreRefusal(refused, 900, "score refused: first", ""));
+    ASSERT_TRUE(store.StoreRefusal(refused, 950, "score refused: the replay differs", ""));
+    ASSERT_TRUE(store.AbortMatch(aborted));
+    ASSERT_TRUE(store.StoreScore(second, 600));
+    const auto recent = store.RecentMatches(10);
+    ASSERT_EQ(recent.size(), 4u);
+    const struct {
+        int64_t matchId;
+        ScoreState state;
+        int32_t score;
+        std::string reason;
+    } expected[] = {{5, ScoreState::Accepted, 600, ""},
+                    {3, ScoreState::Aborted, 0, ""},
+                    {2, ScoreState::Refused, 950, "score refused: the replay differs"},
+                    {1, ScoreState::Accepted, 600, ""}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(recent[i].matchId, expected[i].matchId) << i;
+        EXPECT_EQ(recent[i].state, expected[i].state) << i;
+        EXPECT_EQ(recent[i].score, expected[i].score) << i;
+        EXPECT_EQ(recent[i].reason, expected[i].reason) << i;
+    }
+    EXPECT_EQ(store.RecentMatches(2).size(), 2u);
+
+    for (int32_t score : {1200, 100, 1200})
+        store.StoreScore(store.CreateMatch(9, 0).value(), score);
+    const auto board = store.Leaderboard(4, "You");
+    ASSERT_EQ(board.size(), 4u);
+    const int ranks[] = {1, 1, 3, 3};
+    const int32_t scores[] = {1200, 1200, 600, 600};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(board[i].rank, ranks[i]) << i;
+        EXPECT_EQ(board[i].score, scores[i]) << i;
+        EXPECT_EQ(board[i].entrant, "You");
+    }
+    EXPECT_EQ(board[2].matchId, 1) << "ties in the order they were stored";
+    EXPECT_EQ(store.Leaderboard(100, "You").size(), 5u);
+}
+
 TEST_F(TournamentStoreTest, ALockedFileFailsWithTheReasonAndLosesNothing) {
     TournamentStore store;
     ASSERT_TRUE(store.Open(path));
