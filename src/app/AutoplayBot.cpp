@@ -71,7 +71,8 @@ void AutoplayBot::Press(uint64_t frame, Vec2 at, Gesture kind, Vec2 dragTo) {
     to_ = dragTo;
 }
 
-void AutoplayBot::Poll(uint64_t frame, std::vector<RawPointer>& pointers, std::vector<Key>&) {
+void AutoplayBot::Poll(uint64_t frame, FrameInput& input) {
+    std::vector<RawPointer>& pointers = input.pointers;
     // A gesture in progress: hold, move or lift the finger.
     if (gesture_ != Gesture::None) {
         const uint64_t age = frame - gestureStart_;

@@ -19,8 +19,7 @@ class AutoplayBot final : public platform::InputDriver {
 public:
     explicit AutoplayBot(uint64_t seed);
 
-    void Poll(uint64_t frame, std::vector<platform::RawPointer>& pointers,
-              std::vector<platform::Key>& keys) override;
+    void Poll(uint64_t frame, platform::FrameInput& input) override;
 
     /// Shots fired in the current match.
     int shots() const { return shots_; }

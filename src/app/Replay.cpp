@@ -42,6 +42,12 @@ constexpr std::pair<TouchPhase, const char*> kPhases[] = {{TouchPhase::Began, "b
                                                           {TouchPhase::Ended, "ended"},
                                                           {TouchPhase::Canceled, "canceled"}};
 constexpr std::pair<Key, const char*> kKeys[] = {{Key::Escape, "Escape"}, {Key::C, "C"}};
+constexpr std::pair<AppEvent, const char*> kAppEvents[] = {
+    {AppEvent::FocusLost, "FocusLost"},
+    {AppEvent::Background, "Background"},
+    {AppEvent::CloseRequested, "CloseRequested"}};
+constexpr int kMinScreen = 64;
+constexpr int kMaxScreen = 16384;
 
 const char* PhaseName(TouchPhase phase) {
     for (const auto& [p, name] : kPhases)
@@ -53,6 +59,12 @@ const char* KeyName(Key key) {
     for (const auto& [k, name] : kKeys)
         if (k == key) return name;
     return "Escape";
+}
+
+const char* AppEventName(AppEvent event) {
+    for (const auto& [e, name] : kAppEvents)
+        if (e == event) return name;
+    return "FocusLost";
 }
 
 json TouchJson(const ReplayTouch& t) {
@@ -160,9 +172,10 @@ public:
         return true;
     }
     bool Frame(const json& v, const std::string& where, ReplayFrame& out) {
-        // [delta, state] or [delta, state, touches] or [delta, state, touches, keys]
-        if (!v.is_array() || v.size() < 2 || v.size() > 4)
-            return Fail(where, "must be [delta, state, touches, keys]");
+        // [delta, state], then as far as the frame has any: touches, keys, app events and
+        // the screen's new size.
+        if (!v.is_array() || v.size() < 2 || v.size() > 6)
+            return Fail(where, "must be [delta, state, touches, keys, events, screen]");
         if (!Number(v[0], where + "[0]", 0.0, kMaxDelta, out.delta)) return false;
         std::string state;
         if (!Text(v[1], where + "[1]", state)) return false;
@@ -186,6 +199,36 @@ public:
                 if (!known) return Fail(at, "unknown key '" + name + "'");
             }
         }
+        if (v.size() > 4) {
+            const json& events = v[4];
+            if (!events.is_array() || events.size() > 8)
+                return Fail(where + "[4]", "must be a short list of app events");
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                const std::string at = where + "[4][" + std::to_string(i) + "]";
+                if (!events[i].is_string()) return Fail(at, "must be an app event name");
+                const std::string name = events[i].get<std::string>();
+                bool known = false;
+                for (const auto& [e, n] : kAppEvents)
+                    if (name == n) out.appEvents.push_back(e), known = true;
+                if (!known) return Fail(at, "unknown app event '" + name + "'");
+            }
+        }
+        if (v.size() > 5) {
+            const json& screen = v[5];
+            const std::string at = where + "[5]";
+            if (!screen.is_array() || (screen.size() != 0 && screen.size() != 2))
+                return Fail(at, "must be [] or [width, height]");
+            if (screen.size() == 2) {
+                ScreenSize size;
+                if (!Integer(screen[0], at + "[0]", size.width) ||
+                    !Integer(screen[1], at + "[1]", size.height))
+                    return false;
+                if (size.width < kMinScreen || size.height < kMinScreen ||
+                    size.width > kMaxScreen || size.height > kMaxScreen)
+                    return Fail(at, "must be from 64x64 to 16384x16384");
+                out.resize = size;
+            }
+        }
         return true;
     }
 
@@ -199,18 +242,31 @@ std::string WriteReplay(const Replay& r) {
     json frames = json::array();
     for (const ReplayFrame& f : r.frames) {
         json frame = json::array({f.delta, Hex32(f.state)});
-        if (!f.touches.empty() || !f.keys.empty()) {
+        // Written as far as the frame has anything: most frames are [delta, state, touches].
+        const std::size_t used = f.resize               ? 6
+                                 : !f.appEvents.empty() ? 5
+                                 : !f.keys.empty()      ? 4
+                                 : !f.touches.empty()   ? 3
+                                                        : 2;
+        if (used > 2) {
             json touches = json::array();
             for (const ReplayTouch& t : f.touches)
                 touches.push_back(TouchJson(t));
             frame.push_back(std::move(touches));
         }
-        if (!f.keys.empty()) {
+        if (used > 3) {
             json keys = json::array();
             for (Key k : f.keys)
                 keys.push_back(KeyName(k));
             frame.push_back(std::move(keys));
         }
+        if (used > 4) {
+            json events = json::array();
+            for (AppEvent e : f.appEvents)
+                events.push_back(AppEventName(e));
+            frame.push_back(std::move(events));
+        }
+        if (used > 5) frame.push_back(json::array({f.resize->width, f.resize->height}));
         frames.push_back(std::move(frame));
     }
     json lead = json::array();
@@ -329,8 +385,8 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
         in.Fail("screen", "must be [width, height]");
         return std::nullopt;
     }
-    if (r.screenWidth < 64 || r.screenHeight < 64 || r.screenWidth > 16384 ||
-        r.screenHeight > 16384) {
+    if (r.screenWidth < kMinScreen || r.screenHeight < kMinScreen || r.screenWidth > kMaxScreen ||
+        r.screenHeight > kMaxScreen) {
         in.Fail("screen", "must be from 64x64 to 16384x16384");
         return std::nullopt;
     }

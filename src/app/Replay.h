@@ -21,13 +21,16 @@ struct ReplayTouch {
     platform::Vec2 delta;
 };
 
-/// One frame: its real delta, its touches and keys, and a digest of the engine's state as the
-/// frame began (where two runs part).
+/// One frame: its real delta, its touches, keys and app events, the screen's new size when
+/// the window was resized, and a digest of the engine's state as the frame began (where two
+/// runs part).
 struct ReplayFrame {
     double delta = 0.0;
     uint32_t state = 0;
     std::vector<ReplayTouch> touches;
     std::vector<platform::Key> keys;
+    std::vector<platform::AppEvent> appEvents;
+    std::optional<platform::ScreenSize> resize;
 };
 
 /// The platform's answer to one submission of the match.

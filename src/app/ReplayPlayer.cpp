@@ -124,6 +124,7 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     std::size_t next = 0;  // the replay frame the coming engine frame plays
     uint64_t overtime = 0;
     bool agreed = false;
+    bool stopped = false;  // by the viewer
     std::optional<uint64_t> summaryAt;
 
     TournamentPlatform::SetMatchBeginObserver([&](const TournamentMatch&) {
@@ -143,11 +144,15 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
             begun = true;
         return begun && next < r.frames.size() ? r.frames[next].delta : Application::kHeadlessDelta;
     });
-    app.SetInputFilter([&](uint64_t, double, std::vector<RawPointer>& pointers,
-                           std::vector<Key>& keys) {
+    app.SetInputFilter([&](uint64_t, double, FrameInput& input) {
+        // Watching, the viewer's close button (or SIGTERM) ends the replay at once.
+        if (std::find(input.appEvents.begin(), input.appEvents.end(), AppEvent::CloseRequested) !=
+            input.appEvents.end()) {
+            stopped = true;
+            app.Quit();
+        }
         if (!begun) return;
-        pointers.clear();
-        keys.clear();
+        input.Clear();
         if (next >= r.frames.size()) {
             if (++overtime > kOvertimeFrames) app.Quit();
             return;
@@ -172,8 +177,10 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
             agreed = true;
         else if (agreed && !out.divergedAt)
             out.divergedAt = next - 1;  // the frame before left a different state
-        pointers = PointersOf(f.touches);
-        keys = f.keys;
+        input.pointers = PointersOf(f.touches);
+        input.keys = f.keys;
+        input.appEvents = f.appEvents;
+        input.resize = f.resize;
         if (!summarised && next == lastFrame) app.Quit();
         ++next;
     });
@@ -191,6 +198,10 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     app.SetFrameDeltaSource(nullptr);
     TournamentPlatform::SetSubmissionObserver(nullptr);
 
+    if (stopped) {
+        out.message = "stopped by the viewer before the replay's end";
+        return out;
+    }
     std::string why;
     if (!begun) {
         why = "the replayed run never reached the match";

@@ -16,7 +16,7 @@ struct ReplayOutcome {
     enum class Verdict {
         Reproduced,  // the summary (and the submitted score) came out as recorded
         Differs,     // they did not: `message` names the first differing key and frame
-        Refused,     // the replay cannot be judged here (other build or values): `message`
+        Refused,     // not judged: another build or values, or stopped by the viewer: `message`
     };
     Verdict verdict = Verdict::Refused;
     std::string message;

@@ -38,8 +38,8 @@ std::vector<RawPointer> PointersOf(const std::vector<ReplayTouch>& touches) {
 
 ReplayRecorder::ReplayRecorder(Application& app, std::string path)
     : app_(app), path_(std::move(path)) {
-    app_.SetInputFilter([this](uint64_t, double realDelta, std::vector<RawPointer>& pointers,
-                               std::vector<Key>& keys) { OnFrame(realDelta, pointers, keys); });
+    app_.SetInputFilter(
+        [this](uint64_t, double realDelta, FrameInput& input) { OnFrame(realDelta, input); });
     TournamentPlatform::SetMatchBeginObserver(
         [this](const TournamentMatch& match) { OnMatchBegin(match); });
     TournamentPlatform::SetSubmissionObserver([this](int32_t, const SubmitOutcome& outcome) {
@@ -53,12 +53,13 @@ ReplayRecorder::~ReplayRecorder() {
     TournamentPlatform::SetSubmissionObserver(nullptr);
 }
 
-void ReplayRecorder::OnFrame(double realDelta, const std::vector<RawPointer>& pointers,
-                             const std::vector<Key>& keys) {
+void ReplayRecorder::OnFrame(double realDelta, const FrameInput& input) {
     current_.delta = realDelta;
     current_.state = EngineStateHash();
-    current_.touches = TouchesOf(Input::S(), pointers);
-    current_.keys = keys;
+    current_.touches = TouchesOf(Input::S(), input.pointers);
+    current_.keys = input.keys;
+    current_.appEvents = input.appEvents;
+    current_.resize = input.resize;
     // Played by hand, a match ends when the platform's lobby is back.
     if (recording_ && !autoplay_ &&
         TournamentPlatform::screen() == TournamentPlatform::Screen::Lobby)

@@ -47,8 +47,7 @@ public:
     std::string PathFor(int64_t matchId) const;
 
 private:
-    void OnFrame(double realDelta, const std::vector<platform::RawPointer>& pointers,
-                 const std::vector<platform::Key>& keys);
+    void OnFrame(double realDelta, const platform::FrameInput& input);
     void OnMatchBegin(const platform::TournamentMatch& match);
     bool Save() const;
 

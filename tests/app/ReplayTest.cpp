@@ -225,6 +225,18 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
              j["frames"][3] = nlohmann::json::array(
                  {0.01, "00000000", nlohmann::json::array(), nlohmann::json::array({"Tab"})});
          }},
+        {"frames[3][4][0]: unknown app event 'Sleep'",
+         [](nlohmann::json& j) {
+             j["frames"][3] =
+                 nlohmann::json::array({0.01, "00000000", nlohmann::json::array(),
+                                        nlohmann::json::array(), nlohmann::json::array({"Sleep"})});
+         }},
+        {"frames[3][5]: must be from 64x64 to 16384x16384",
+         [](nlohmann::json& j) {
+             j["frames"][3] = nlohmann::json::array(
+                 {0.01, "00000000", nlohmann::json::array(), nlohmann::json::array(),
+                  nlohmann::json::array(), nlohmann::json::array({0, 900})});
+         }},
         {"summaryFrame: is past the last frame",
          [](nlohmann::json& j) { j["summaryFrame"] = 1u << 30; }},
         {"replay: has neither a summary nor a submission to check",
@@ -284,6 +296,24 @@ TEST(ReplayTest, FilesThatCannotBeJudgedAreRefusedBeforeParsing) {
     done = true;
     release.join();
     fs::remove_all(dir);
+}
+
+// App events and resizes are a frame's input like its keys: written and read back the same.
+TEST(ReplayTest, AppEventsAndResizesAreKeptWithTheirFrames) {
+    Replay replay = Match5().replay;
+    replay.frames[3].appEvents = {AppEvent::FocusLost, AppEvent::CloseRequested};
+    replay.frames[4].appEvents = {AppEvent::Background};
+    replay.frames[4].resize = ScreenSize{720, 1280};
+    replay.frames[5].keys = {Key::Escape};
+    std::string error;
+    const auto read = ReadReplay(WriteReplay(replay), error);
+    ASSERT_TRUE(read) << error;
+    for (std::size_t i = 2; i < 7; ++i) {
+        EXPECT_EQ(read->frames[i].appEvents, replay.frames[i].appEvents) << i;
+        EXPECT_EQ(read->frames[i].resize, replay.frames[i].resize) << i;
+        EXPECT_EQ(read->frames[i].keys, replay.frames[i].keys) << i;
+        EXPECT_EQ(read->frames[i].touches.size(), replay.frames[i].touches.size()) << i;
+    }
 }
 
 // What the window's devices report becomes touches; the replay's touches must make the engine

@@ -50,21 +50,14 @@ std::string DefaultSettingsPath() {
 }  // namespace
 
 /// The window's mouse and fingers as pointers: the mouse's left button is finger 0, touch
-/// fingers are 1, 2, ... in the order they went down.
+/// fingers are 1, 2, ... in the order they went down. Its events are read every frame, also
+/// while another driver supplies the touches.
 class Application::WindowInput final : public InputDriver {
 public:
     explicit WindowInput(Application& app) : app_(app) {}
-    void Poll(uint64_t, std::vector<RawPointer>& pointers, std::vector<Key>& keys) override {
-        app_.PollWindowEvents(pointers, keys);
-    }
+    void Poll(uint64_t, FrameInput& input) override { app_.PollWindowEvents(input); }
 
-    struct Finger {
-        int id;
-        Vec2 position;
-        bool down;
-        bool canceled;
-    };
-    std::vector<Finger> fingers;
+    PointerQueue pointers;
     std::map<int64_t, int> sdlFingerIds;
     int nextFinger = 1;
 
@@ -143,14 +136,26 @@ void Application::RunFrame(double realDelta) {
     engine_->inFrame = true;
 
     // 1. Input.
-    std::vector<RawPointer>& pointers = framePointers_;
-    std::vector<Key>& keys = frameKeys_;
-    pointers.clear();
-    keys.clear();
-    InputDriver* driver = inputDriver_ ? inputDriver_ : windowInput_.get();
-    if (driver) driver->Poll(clock.frameCount, pointers, keys);
-    if (inputFilter_) inputFilter_(clock.frameCount, realDelta, pointers, keys);
-    Input::S().BeginFrame(pointers, keys);
+    FrameInput& input = frameInput_;
+    input.Clear();
+    if (windowInput_) windowInput_->Poll(clock.frameCount, input);
+    if (inputDriver_) {
+        // The driver's touches and keys stand for the devices'; the window's own events stay.
+        driverInput_.Clear();
+        inputDriver_->Poll(clock.frameCount, driverInput_);
+        input.pointers.swap(driverInput_.pointers);
+        input.keys.insert(input.keys.end(), driverInput_.keys.begin(), driverInput_.keys.end());
+        input.appEvents.insert(input.appEvents.end(), driverInput_.appEvents.begin(),
+                               driverInput_.appEvents.end());
+        if (driverInput_.resize) input.resize = driverInput_.resize;
+    }
+    if (inputFilter_) inputFilter_(clock.frameCount, realDelta, input);
+    if (input.resize && input.resize->width > 0 && input.resize->height > 0) {
+        screenWidth_ = input.resize->width;
+        screenHeight_ = input.resize->height;
+    }
+    if (!closeGuard_ && std::erase(input.appEvents, AppEvent::CloseRequested) > 0) quit_ = true;
+    Input::S().BeginFrame(input.pointers, input.keys, input.appEvents);
     AnalyticsService::Current().Pump(clock.frameCount);
     TournamentPlatform::Pump();  // the platform's notifications arrive on the main thread here
     if (frameHook_) frameHook_(clock.frameCount);
@@ -230,8 +235,15 @@ int Application::Run() {
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!quit_) {
+        bool resumed = false;
+        if (hidden_ && !deltaSource_) {
+            WaitWhileHidden();
+            resumed = true;
+        }
         const uint64_t now = SDL_GetPerformanceCounter();
-        const double measured = static_cast<double>(now - last) / freq;
+        // Time spent hidden is no frame's: the frame after it runs as one ordinary frame.
+        const double measured =
+            resumed ? 1.0 / targetFrameRate_ : static_cast<double>(now - last) / freq;
         last = now;
         const double delta =
             deltaSource_ ? deltaSource_(engine_->clock().frameCount + 1) : measured;
@@ -249,13 +261,19 @@ int Application::Run() {
     return exitCode_;
 }
 
-void Application::PollWindowEvents(std::vector<RawPointer>& pointers, std::vector<Key>& keys) {
+void Application::WaitWhileHidden() {
+    // Nothing to draw and nobody to play: sleep until the window has news (shown again,
+    // closed), then run a frame to read it.
+    while (!quit_ && SDL_WaitEventTimeout(nullptr, 250) == 0) {
+    }
+}
+
+void Application::PollWindowEvents(FrameInput& input) {
     WindowInput& in = *windowInput_;
-    std::erase_if(in.fingers, [](const WindowInput::Finger& f) { return !f.down; });
-    auto finger = [&](int id) -> WindowInput::Finger* {
-        for (auto& f : in.fingers)
-            if (f.id == id) return &f;
-        return nullptr;
+    std::vector<Key>& keys = input.keys;
+    const auto event = [&](AppEvent e) {
+        if (std::find(input.appEvents.begin(), input.appEvents.end(), e) == input.appEvents.end())
+            input.appEvents.push_back(e);
     };
     // Window pixels, top-left origin, to screen pixels with the origin at the bottom left.
     // Window points to output pixels (high-DPI), then to the game's screen: the letterbox's
@@ -267,57 +285,80 @@ void Application::PollWindowEvents(std::vector<RawPointer>& pointers, std::vecto
     const float dpiY = static_cast<float>(outH) / std::max(winH, 1);
     const float left = renderer_ ? static_cast<float>(renderer_->viewportX()) : 0.0f;
     const auto fromWindow = [&](float x, float y) {
-        return Vec2{x - left, static_cast<float>(screenHeight_) - y};
+        // The game's height as it is now: a resize earlier in this poll counts.
+        const int height = renderer_ ? renderer_->height() : screenHeight_;
+        return Vec2{x - left, static_cast<float>(height) - y};
     };
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                quit_ = true;
+            case SDL_QUIT:  // also SIGINT and SIGTERM, which SDL turns into a quit
+                event(AppEvent::CloseRequested);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                hidden_ = true;
+                event(AppEvent::Background);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                hidden_ = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && renderer_) {
-                    screenWidth_ = renderer_->width();
-                    screenHeight_ = renderer_->height();
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (renderer_)
+                            input.resize = ScreenSize{renderer_->width(), renderer_->height()};
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        in.pointers.CancelAll();
+                        event(AppEvent::FocusLost);
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        in.pointers.CancelAll();
+                        hidden_ = true;
+                        event(AppEvent::Background);
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        hidden_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        event(AppEvent::CloseRequested);
+                        break;
+                    default:
+                        break;
                 }
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                    for (auto& f : in.fingers)
-                        if (f.down) f.down = false, f.canceled = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && !finger(0))
-                    in.fingers.push_back(
-                        {0, fromWindow(e.button.x * dpiX, e.button.y * dpiY), true, false});
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    in.pointers.Down(0, fromWindow(e.button.x * dpiX, e.button.y * dpiY));
                 break;
             case SDL_MOUSEMOTION:
-                if (auto* f = finger(0))
-                    f->position = fromWindow(e.motion.x * dpiX, e.motion.y * dpiY);
+                in.pointers.Move(0, fromWindow(e.motion.x * dpiX, e.motion.y * dpiY));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT)
-                    if (auto* f = finger(0)) {
-                        f->position = fromWindow(e.button.x * dpiX, e.button.y * dpiY);
-                        f->down = false;
-                    }
+                    in.pointers.Up(0, fromWindow(e.button.x * dpiX, e.button.y * dpiY));
                 break;
             case SDL_FINGERDOWN: {
                 const int id = in.nextFinger++;
                 in.sdlFingerIds[static_cast<int64_t>(e.tfinger.fingerId)] = id;
-                in.fingers.push_back(
-                    {id, fromWindow(e.tfinger.x * outW, e.tfinger.y * outH), true, false});
+                in.pointers.Down(id, fromWindow(e.tfinger.x * outW, e.tfinger.y * outH));
                 break;
             }
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 auto it = in.sdlFingerIds.find(static_cast<int64_t>(e.tfinger.fingerId));
                 if (it == in.sdlFingerIds.end()) break;
-                if (auto* f = finger(it->second)) {
-                    f->position = fromWindow(e.tfinger.x * outW, e.tfinger.y * outH);
-                    if (e.type == SDL_FINGERUP) {
-                        f->down = false;
-                        in.sdlFingerIds.erase(it);
-                    }
+                const Vec2 at = fromWindow(e.tfinger.x * outW, e.tfinger.y * outH);
+                if (e.type == SDL_FINGERUP) {
+                    in.pointers.Up(it->second, at);
+                    in.sdlFingerIds.erase(it);
+                } else {
+                    in.pointers.Move(it->second, at);
                 }
                 break;
             }
@@ -331,8 +372,7 @@ void Application::PollWindowEvents(std::vector<RawPointer>& pointers, std::vecto
                 break;
         }
     }
-    for (auto& f : in.fingers)
-        pointers.push_back({f.id, f.down, f.position, f.canceled});
+    in.pointers.Take(input.pointers);
 }
 
 }  // namespace hexpeg::platform

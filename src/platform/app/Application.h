@@ -58,10 +58,18 @@ public:
 
     void Quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    /// While on, a close request (the window's close button, a quit from the system,
+    /// SIGTERM/SIGINT) does not quit but reaches the game as AppEvent::CloseRequested.
+    void SetCloseGuard(bool on) { closeGuard_ = on; }
+    bool closeGuard() const { return closeGuard_; }
+    /// Whether the window is hidden or minimised (or the app is in the background): no
+    /// frames run then, and the time spent so is no frame's time.
+    bool hidden() const { return hidden_; }
     void SetExitCode(int code) { exitCode_ = code; }
 
     /// Where this frame's touches and keys come from (the window's devices by default; nothing
-    /// headless). Not owned; nullptr restores the default.
+    /// headless). The window's app events and resizes still arrive. Not owned; nullptr
+    /// restores the default.
     void SetInputDriver(InputDriver* driver) { inputDriver_ = driver; }
     /// Writes the current frame as PNG (renders one now when headless); false on failure.
     bool SaveScreenshot(const std::string& path);
@@ -79,9 +87,7 @@ public:
     void SetFrameHook(std::function<void(uint64_t frame)> hook) { frameHook_ = std::move(hook); }
     /// Sees (and may rewrite) each frame's input right after it is read, before the engine
     /// does, with the frame's real delta: replays record and play back here.
-    using InputFilter =
-        std::function<void(uint64_t frame, double realDelta, std::vector<RawPointer>& pointers,
-                           std::vector<Key>& keys)>;
+    using InputFilter = std::function<void(uint64_t frame, double realDelta, FrameInput& input)>;
     void SetInputFilter(InputFilter filter) { inputFilter_ = std::move(filter); }
     /// Where Run takes each frame's real delta from instead of the clock (1/60 s headless):
     /// replays, and simulated window timing. Given the number of the frame about to run.
@@ -92,7 +98,8 @@ public:
 
 private:
     class WindowInput;
-    void PollWindowEvents(std::vector<RawPointer>& pointers, std::vector<Key>& keys);
+    void PollWindowEvents(FrameInput& input);
+    void WaitWhileHidden();
     void MaybeScreenshot();
 
     ApplicationOptions options_;
@@ -105,6 +112,8 @@ private:
     InputFilter inputFilter_;
     std::function<double(uint64_t)> deltaSource_;
     bool quit_ = false;
+    bool closeGuard_ = false;
+    bool hidden_ = false;
     int exitCode_ = 0;
     bool renderRequested_ = false;
     bool sdlVideo_ = false;
@@ -115,8 +124,8 @@ private:
     double nextScreenshotAt_ = 0.0;
     int screenshotIndex_ = 0;
     std::vector<std::string> openedUrls_;
-    std::vector<RawPointer> framePointers_;  // reused: a steady frame allocates nothing
-    std::vector<Key> frameKeys_;
+    FrameInput frameInput_;  // reused: a steady frame allocates nothing
+    FrameInput driverInput_;
 };
 
 }  // namespace hexpeg::platform

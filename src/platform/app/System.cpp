@@ -33,6 +33,15 @@ void System::Quit() {
     if (Application* app = Application::Current()) app->Quit();
 }
 
+void System::SetCloseGuard(bool on) {
+    if (Application* app = Application::Current()) app->SetCloseGuard(on);
+}
+
+bool System::closeGuard() {
+    Application* app = Application::Current();
+    return app && app->closeGuard();
+}
+
 void System::SetScreenAwake(bool awake) {
     if (Application* app = Application::Current()) app->SetScreenAwake(awake);
 }

@@ -16,6 +16,10 @@ public:
     static bool OpenURL(const std::string& url);
     /// Ends the application after the current frame.
     static void Quit();
+    /// While on, a close request does not quit: it arrives as AppEvent::CloseRequested and
+    /// the game asks the player, then calls Quit itself. Off by default.
+    static void SetCloseGuard(bool on);
+    static bool closeGuard();
     /// Keeps the display from sleeping while the game runs.
     static void SetScreenAwake(bool awake);
     static bool screenAwake();

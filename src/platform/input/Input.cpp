@@ -30,8 +30,14 @@ bool Input::GetKeyDown(Key key) {
     return S().keysDown[static_cast<int>(key)];
 }
 
+bool Input::GetAppEvent(AppEvent event) {
+    const int i = static_cast<int>(event);
+    return i >= 0 && i < kAppEventCount && S().appEvents[i];
+}
+
 void Input::State::BeginFrame(const std::vector<RawPointer>& pointers,
-                              const std::vector<Key>& keysPressed) {
+                              const std::vector<Key>& keysPressed,
+                              const std::vector<AppEvent>& appEventsArrived) {
     previous.swap(touches);
     touches.clear();
     for (const RawPointer& p : pointers) {
@@ -72,6 +78,9 @@ void Input::State::BeginFrame(const std::vector<RawPointer>& pointers,
     keysDown[0] = keysDown[1] = false;
     for (Key k : keysPressed)
         keysDown[static_cast<int>(k)] = true;
+    std::fill(std::begin(appEvents), std::end(appEvents), false);
+    for (AppEvent e : appEventsArrived)
+        appEvents[static_cast<int>(e)] = true;
 }
 
 }  // namespace hexpeg::platform

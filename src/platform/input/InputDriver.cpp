@@ -5,19 +5,31 @@
 namespace hexpeg::platform {
 
 void ScriptedInput::Down(uint64_t frame, int finger, Vec2 position) {
-    events_.push_back({frame, Kind::Down, finger, position, Key::Escape});
+    events_.emplace_back(frame, Kind::Down, finger, position);
 }
 void ScriptedInput::Move(uint64_t frame, int finger, Vec2 position) {
-    events_.push_back({frame, Kind::Move, finger, position, Key::Escape});
+    events_.emplace_back(frame, Kind::Move, finger, position);
 }
 void ScriptedInput::Up(uint64_t frame, int finger) {
-    events_.push_back({frame, Kind::Up, finger, {}, Key::Escape});
+    events_.emplace_back(frame, Kind::Up, finger);
 }
 void ScriptedInput::Cancel(uint64_t frame, int finger) {
-    events_.push_back({frame, Kind::Cancel, finger, {}, Key::Escape});
+    events_.emplace_back(frame, Kind::Cancel, finger);
 }
 void ScriptedInput::PressKey(uint64_t frame, Key key) {
-    events_.push_back({frame, Kind::Key, 0, {}, key});
+    Event e(frame, Kind::Key);
+    e.key = key;
+    events_.push_back(e);
+}
+void ScriptedInput::PostAppEvent(uint64_t frame, AppEvent event) {
+    Event e(frame, Kind::AppEvent);
+    e.appEvent = event;
+    events_.push_back(e);
+}
+void ScriptedInput::Resize(uint64_t frame, int width, int height) {
+    Event e(frame, Kind::Resize);
+    e.size = {width, height};
+    events_.push_back(e);
 }
 
 void ScriptedInput::Tap(uint64_t frame, int finger, Vec2 position, uint64_t holdFrames) {
@@ -33,41 +45,34 @@ void ScriptedInput::Drag(uint64_t frame, int finger, Vec2 from, Vec2 to, uint64_
     Up(frame + frames + 1, finger);
 }
 
-void ScriptedInput::Poll(uint64_t frame, std::vector<RawPointer>& pointers,
-                         std::vector<Key>& keys) {
-    // Fingers lifted last frame are forgotten now.
-    std::erase_if(fingers_, [](const Finger& f) { return !f.down; });
-    std::vector<int> canceled;
+void ScriptedInput::Poll(uint64_t frame, FrameInput& input) {
     for (const Event& e : events_) {
         if (e.frame != frame) continue;
-        auto it = std::find_if(fingers_.begin(), fingers_.end(),
-                               [&](const Finger& f) { return f.id == e.finger; });
         switch (e.kind) {
             case Kind::Down:
-                if (it == fingers_.end()) fingers_.push_back({e.finger, e.position, true});
+                pointers_.Down(e.finger, e.position);
                 break;
             case Kind::Move:
-                if (it != fingers_.end()) it->position = e.position;
+                pointers_.Move(e.finger, e.position);
                 break;
             case Kind::Up:
-                if (it != fingers_.end()) it->down = false;
+                pointers_.Up(e.finger);
                 break;
             case Kind::Cancel:
-                if (it != fingers_.end()) {
-                    it->down = false;
-                    canceled.push_back(e.finger);
-                }
+                pointers_.Cancel(e.finger);
                 break;
             case Kind::Key:
-                keys.push_back(e.key);
+                input.keys.push_back(e.key);
+                break;
+            case Kind::AppEvent:
+                input.appEvents.push_back(e.appEvent);
+                break;
+            case Kind::Resize:
+                input.resize = e.size;
                 break;
         }
     }
-    for (const Finger& f : fingers_) {
-        const bool wasCanceled =
-            std::find(canceled.begin(), canceled.end(), f.id) != canceled.end();
-        pointers.push_back({f.id, f.down, f.position, wasCanceled});
-    }
+    pointers_.Take(input.pointers);
 }
 
 }  // namespace hexpeg::platform
