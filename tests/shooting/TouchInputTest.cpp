@@ -87,6 +87,30 @@ TEST_F(TouchInputTest, GesturesOnTheFieldFireOrAim) {
     };
     const Case cases[] = {
         {"tap", [](ScriptedInput& s, uint64_t f) { s.Tap(f, 0, kOnField); }, 1, {}},
+        {"down and up before one frame (a quick click)",
+         [](ScriptedInput& s, uint64_t f) {
+             s.Down(f, 0, kOnField);
+             s.Up(f, 0);
+         },
+         1,
+         {}},
+        {"two quick taps in one frame",
+         [](ScriptedInput& s, uint64_t f) {
+             for (int i = 0; i < 2; ++i) {
+                 s.Down(f, 0, kOnField);
+                 s.Up(f, 0);
+             }
+         },
+         2,
+         {}},
+        {"a flick released in the frame it moved stays a drag",
+         [](ScriptedInput& s, uint64_t f) {
+             s.Down(f, 0, kOnField);
+             s.Move(f + 1, 0, kOnField + Vec2{-20, 0});
+             s.Up(f + 1, 0);
+         },
+         0,
+         {-2.0f}},
         {"jitter: 25 px² a frame, 20 px in all",
          [](ScriptedInput& s, uint64_t f) {
              s.Down(f, 0, kOnField);
