@@ -45,6 +45,7 @@ Routine HexManager::GenerateHexesRoutine() {
             else if (fj > static_cast<float>(H) - L)
                 alpha = a * static_cast<float>(H - j) / L;
             sprite->SetColor({hexColor.r, hexColor.g, hexColor.b, alpha});
+            tileSprites.emplace_back(*sprite);
         }
         if (AudioManager* audio = AudioManager::Instance()) audio->PlayHexLit(2.0f);
         co_await endOfFrame;
@@ -64,6 +65,11 @@ void HexManager::AddHexToLitList(int hexPoints, Hex& hexToAdd) {
 void HexManager::ResetLitHexes() {
     for (HexList& list : litHexes)
         list.clear();
+}
+
+void HexManager::RepaintHexes() {
+    for (const Ref<SpriteRenderer>& sprite : tileSprites)
+        if (sprite) sprite->SetColor(hexColor.WithAlpha(sprite->color().a));
 }
 
 void ApplyHexFieldSceneValues(HexManager& manager) {

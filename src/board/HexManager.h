@@ -9,6 +9,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/time/Routine.h"
 
 namespace hexpeg {
@@ -38,9 +39,13 @@ public:
     void AddHexToLitList(int hexPoints, Hex& hexToAdd);
     /// Empties the five lists.
     void ResetLitHexes();
+    /// Tints the tiles built so far in hexColor, each keeping its alpha (edge fade, lit level);
+    /// columns still to come take hexColor as they are built. Tiles and lists stay as they are.
+    void RepaintHexes();
 
 private:
-    platform::WaitForEndOfFrame endOfFrame;  // reused every column
+    platform::WaitForEndOfFrame endOfFrame;                            // reused every column
+    std::vector<platform::Ref<platform::SpriteRenderer>> tileSprites;  // every tile's, as built
 };
 
 /// The match's field: a grid about the board's size (6.75 wide, rows from y 3.75 to −5.25)

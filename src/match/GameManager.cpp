@@ -478,10 +478,23 @@ int GameManager::GetConsecutiveBarrelShots() const {
     return consecutiveBarrelShots;
 }
 
+bool GameManager::MatchOver() const {
+    const auto over = [](GameState s) {
+        return s == GameState::TimeUp || s == GameState::Evaluating || s == GameState::Ended;
+    };
+    if (over(currentGameState)) return true;
+    if (currentGameState == GameState::Paused && over(previousGameState)) return true;
+    const ResultsManager* results = Resolve(resultsManager);
+    return results && results->entity().activeInHierarchy();
+}
+
 void GameManager::Update() {
     if (!Input::GetKeyDown(Key::C)) return;
+    // Only a new look: the tiles, their lit levels and any set-up under way stay as they are,
+    // and an ended match keeps the colours it ended in.
+    if (MatchOver()) return;
     ApplyColorScheme();
-    if (HexManager* hexes = Resolve(hexManager)) hexes->SetupHexes();
+    if (HexManager* hexes = Resolve(hexManager)) hexes->RepaintHexes();
 }
 
 }  // namespace hexpeg

@@ -160,8 +160,11 @@ public:
     /// settings, then the set-up, the fade and the colour scheme. Only where the scene wires
     /// its board into pegManager: a scene of single pieces has no match to start.
     void Start() override;
-    /// The key C: a new colour scheme and a new hex grid.
+    /// The key C: a new colour scheme over the scene and the hex tiles already laid. Ignored
+    /// once the match is over.
     void Update() override;
+    /// The match has ended or is ending: time up, the final evaluation, the results.
+    bool MatchOver() const;
 
 private:
     /// After 1 s of scaled time, opens the results.
