@@ -88,7 +88,24 @@ int RunAutoplay(Application& app, uint64_t seed, int matches) {
     GameState last = GameState::BallInMovement;
     bool aimed = false;  // the countdown is set by the first aim, not before
     int code = 0;
+    int64_t abortReported = 0;
     app.SetFrameHook([&](uint64_t frame) {
+        // A match the platform ended without a score (a board that did not load, a failed
+        // guard) ends the run as a failure: its line says so and no later match is played.
+        if (const auto match = TournamentPlatform::currentMatch();
+            match && match->id != abortReported &&
+            TournamentPlatform::matchState() == MatchState::Aborted) {
+            abortReported = match->id;
+            record.frames = tracked ? frame - matchStart : 0;
+            nlohmann::json line = MatchSummary(seed, match->id, record);
+            line["aborted"] = true;
+            std::printf("%s\n", line.dump().c_str());
+            std::fflush(stdout);
+            if (SummaryObserver()) SummaryObserver()(line);
+            code = 1;
+            app.Quit();
+            return;
+        }
         GameManager* game = GameManager::Instance();
         if (!tracked) {
             if (!game || finished == game ||

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <limits>
 
-#include "board/BoardLoader.h"
 #include "content/SceneValues.h"
 #include "platform/app/Files.h"
 #include "platform/core/Engine.h"
@@ -525,7 +524,7 @@ std::string GameValuesHash() {
     uint64_t h = 0xCBF29CE484222325ull;
     const std::pair<std::string, fs::path> folders[] = {
         {"values", fs::path(SceneValues::ContentDir()) / "values"},
-        {"boards", fs::path(BoardLoader::DefaultDirectory())}};
+        {"boards", fs::path(SceneValues::ContentDir()) / "boards"}};
     for (const auto& [name, folder] : folders) {
         std::vector<fs::path> files;
         std::error_code ec;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <utility>
 
 #include "board/LevelPattern.h"
@@ -46,10 +48,29 @@ std::string Fail(const std::string& file, const std::string& field, const std::s
     return file + ": " + field + ": " + why;
 }
 
-bool ReadNumber(const json& peg, const char* key, const std::string& file, const std::string& at,
-                float& out, std::string& error) {
-    const auto it = peg.find(key);
-    const std::string field = at + "." + key;
+// What a peg's number may be: on the board, upright or turned, and of a size that still plays.
+struct NumberRange {
+    const char* key;
+    float min;
+    float max;
+};
+constexpr NumberRange kPegNumbers[] = {
+    {"x", -3.5f, 3.5f},  // the board is 6.75 wide, centred on the container
+    {"y", -10.0f, 2.0f},     {"rotation", -360.0f, 360.0f},
+    {"scaleX", 0.25f, 3.0f}, {"scaleY", 0.25f, 3.0f},
+};
+
+// "0.25", "-3.5": as short as the number allows.
+std::string Short(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+bool ReadNumber(const json& peg, const NumberRange& range, const std::string& file,
+                const std::string& at, float& out, std::string& error) {
+    const auto it = peg.find(range.key);
+    const std::string field = at + "." + range.key;
     if (it == peg.end()) {
         error = Fail(file, field, "missing");
         return false;
@@ -63,9 +84,10 @@ bool ReadNumber(const json& peg, const char* key, const std::string& file, const
         error = Fail(file, field, "not a finite number");
         return false;
     }
-    // Far off the board: a typo, and a float would lose it anyway.
-    if (std::fabs(v) > 1000.0) {
-        error = Fail(file, field, "out of range (beyond ±1000)");
+    if (v < range.min || v > range.max) {
+        error = Fail(file, field,
+                     "must be from " + Short(range.min) + " to " + Short(range.max) + " (is " +
+                         it->dump() + ")");
         return false;
     }
     out = static_cast<float>(v);
@@ -101,10 +123,6 @@ int BoardSection::BubblePegs() const {
     }));
 }
 
-std::string BoardLoader::DefaultDirectory() {
-    return std::string(HEXPEG_CONTENT_DIR) + "/boards";
-}
-
 bool BoardLoader::ParseSection(const json& j, const std::string& file, BoardSection& out,
                                std::string& error) {
     if (!j.is_object()) {
@@ -129,6 +147,12 @@ bool BoardLoader::ParseSection(const json& j, const std::string& file, BoardSect
     }
     if (!pegs->is_array()) {
         error = Fail(file, "pegs", "not an array");
+        return false;
+    }
+    if (pegs->size() > static_cast<std::size_t>(kMaxSectionPegs)) {
+        error = Fail(file, "pegs",
+                     "must hold at most " + std::to_string(kMaxSectionPegs) + " pegs (holds " +
+                         std::to_string(pegs->size()) + ")");
         return false;
     }
     out.pegs.clear();
@@ -159,12 +183,9 @@ bool BoardLoader::ParseSection(const json& j, const std::string& file, BoardSect
             error = Fail(file, at + ".material", "unknown material \"" + material + "\"");
             return false;
         }
-        if (!ReadNumber(p, "x", file, at, peg.x, error) ||
-            !ReadNumber(p, "y", file, at, peg.y, error) ||
-            !ReadNumber(p, "rotation", file, at, peg.rotation, error) ||
-            !ReadNumber(p, "scaleX", file, at, peg.scaleX, error) ||
-            !ReadNumber(p, "scaleY", file, at, peg.scaleY, error))
-            return false;
+        float* fields[] = {&peg.x, &peg.y, &peg.rotation, &peg.scaleX, &peg.scaleY};
+        for (std::size_t k = 0; k < std::size(kPegNumbers); ++k)
+            if (!ReadNumber(p, kPegNumbers[k], file, at, *fields[k], error)) return false;
         out.pegs.push_back(peg);
     }
     return true;

@@ -25,7 +25,11 @@ struct BoardPegData {
 };
 
 /// One section file: {"patternSize": 1|2|3, "pegs": [{"shape", "material", "x", "y",
-/// "rotation", "scaleX", "scaleY"}, …]}, every field required.
+/// "rotation", "scaleX", "scaleY"}, …]}, every field required. x is within ±3.5, y within
+/// −10 to 2, rotation within ±360 degrees, scales within 0.25 to 3; at most kMaxSectionPegs pegs.
+/// A section holds no more pegs than this: a board of three still builds in a moment.
+inline constexpr int kMaxSectionPegs = 150;
+
 struct BoardSection {
     std::string name;  // the file's name without ".json"
     int patternSize = 1;
@@ -56,9 +60,6 @@ using PegSpriteLookup = std::function<platform::SpritePtr(const std::string& nam
 
 class BoardLoader {
 public:
-    /// content/boards of this build.
-    static std::string DefaultDirectory();
-
     /// Every *.json of `directory` in file-name order, checked one by one, then checked as a
     /// set against `counts` (a set whose seeded draws could never finish is refused). Sprites
     /// come from `sprites` (the generated art when empty).

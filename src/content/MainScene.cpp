@@ -8,6 +8,7 @@
 #include "board/HexManager.h"
 #include "board/LevelPattern.h"
 #include "board/PegManager.h"
+#include "content/ContentErrorContent.h"
 #include "content/GameArt.h"
 #include "content/HudContent.h"
 #include "content/MatchContent.h"
@@ -135,8 +136,42 @@ PrefabRef WaterSplash() {
     });
 }
 
+// The content of every match: the values and the board sections, or the first reason they
+// cannot be played (logged once, here or by the values).
+struct LoadedContent {
+    BoardCounts counts;
+    BoardLoadResult boards;
+    std::string refusal;
+};
+
+LoadedContent LoadMatchContent(const SceneValues& values) {
+    LoadedContent content;
+    if (!values.error().empty()) {
+        content.refusal = values.error();
+        return content;
+    }
+    content.counts = {values.Int("PegManager", "numberOfWoodenPegs", 6),
+                      values.Int("PegManager", "numberOfOctoPegs", 3),
+                      values.Int("PegManager", "numberOfPowerUpPegs", 2)};
+    // A set with one bad file is refused whole: the others alone would make this device's
+    // boards differ from every other entrant's.
+    content.boards = BoardLoader::Load(SceneValues::ContentDir() + "/boards", content.counts,
+                                       [](const std::string& name) { return GameArt::Get(name); });
+    if (!content.boards.ok()) {
+        content.refusal = content.boards.error;
+        Log::Error(content.refusal);
+    }
+    return content;
+}
+
 void BuildMain(Scene& scene) {
     const SceneValues values("main");
+    const LoadedContent content = LoadMatchContent(values);
+    if (!content.refusal.empty()) {
+        // No match on a board that did not load: nothing to play, nothing to score.
+        BuildContentError(scene);
+        return;
+    }
     Physics2D::IgnoreLayerCollision(0, kTouchLayer);
     Physics2D::IgnoreLayerCollision(0, kCountedPegLayer);  // counted pegs fade out untouchable
 
@@ -153,22 +188,13 @@ void BuildMain(Scene& scene) {
     Entity& library = scene.CreateEntity("Library");
     Library& lib = library.AddComponent<Library>();
     FillMatchLibrary(lib);
-    const BoardCounts counts{values.Int("PegManager", "numberOfWoodenPegs", 6),
-                             values.Int("PegManager", "numberOfOctoPegs", 3),
-                             values.Int("PegManager", "numberOfPowerUpPegs", 2)};
-    const BoardLoadResult boards =
-        BoardLoader::Load(BoardLoader::DefaultDirectory(), counts,
-                          [](const std::string& name) { return GameArt::Get(name); });
+    const BoardCounts& counts = content.counts;
     MatchTemplates templates;
     templates.octoTemplate = FigureTemplate("Octo", "octo");
     templates.starTemplate = FigureTemplate("Star", "star");
     templates.octoColliderTemplate = OctoColliderTemplate();
     templates.octoSplashTemplate = OctoSplashTemplate();
-    if (boards.ok()) {
-        templates.levelPatternsObjects = boards.templates;
-    } else {
-        Log::Error(boards.error);  // bad board data stops the board, not the game
-    }
+    templates.levelPatternsObjects = content.boards.templates;
     FillMatchLibraryArt(
         lib, [](const std::string& name) { return GameArt::Get(name); }, templates);
 

@@ -12,7 +12,9 @@ namespace hexpeg {
 
 /// One file, `content/values/<scene>.json`: an object per component, keyed by the names the
 /// components give their fields: {"Canon": {"shootForce": 9.5}, ...}. A value that is missing
-/// keeps the component's own; one of the wrong type is an error naming file and field.
+/// keeps the component's own. Every value the game reads has a type and a range, checked when
+/// the file is read: one of the wrong type or out of range is an error naming file, field and
+/// range, and its lookups keep their defaults.
 class SceneValues {
 public:
     /// Reads the file; on failure `error()` says why and every lookup keeps its default.
@@ -28,13 +30,17 @@ public:
                            platform::Color fallback) const;
     /// The first problem met (reading or a lookup), or empty.
     const std::string& error() const { return error_; }
-    /// The directory the game's content files live in.
+    /// The one folder of the game's content (values/ and boards/): HEXPEG_CONTENT_DIR when set,
+    /// else found from the executable's own location (the build tree or an installed
+    /// share/hexpeg/content), else "content" under the working directory.
     static std::string ContentDir();
 
 private:
     SceneValues() = default;
     const nlohmann::json* Find(const std::string& component, const std::string& field) const;
     void Fail(const std::string& message) const;
+    // The field's type and range, when present; false (and the error set) when it fails.
+    bool Check(const std::string& component, const std::string& field) const;
 
     std::string origin_;
     nlohmann::json doc_ = nlohmann::json::object();

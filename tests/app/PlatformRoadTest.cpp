@@ -1,6 +1,12 @@
 // The whole road through the real scenes, driven by touches: Home → lobby → Main → lobby → Home.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "content/SceneValues.h"
 #include "content/Scenes.h"
 #include "match/VontraManager.h"
 #include "platform/core/SceneManager.h"
@@ -49,6 +55,83 @@ TEST(PlatformRoadTest, TouchesTakeThePlayerFromHomeToAMatchAndBack) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home");
     EXPECT_NE(VontraManager::Instance(), nullptr);
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+// A copy of the shipped content with one file's text edited; HEXPEG_CONTENT_DIR points at it
+// for the copy's life.
+class EditedContent {
+public:
+    EditedContent(const std::string& file, const std::string& from, const std::string& to) {
+        namespace fs = std::filesystem;
+        const fs::path shipped = SceneValues::ContentDir();
+        dir_ = fs::temp_directory_path() / "hexpeg-edited-content";
+        fs::remove_all(dir_);
+        fs::copy(shipped, dir_, fs::copy_options::recursive);
+        std::stringstream text;
+        text << std::ifstream(dir_ / file).rdbuf();
+        std::string edited = text.str();
+        const std::size_t at = edited.find(from);
+        EXPECT_NE(at, std::string::npos) << file << " has no " << from;
+        if (at != std::string::npos) edited.replace(at, from.size(), to);
+        std::ofstream(dir_ / file, std::ios::trunc) << edited;
+        setenv("HEXPEG_CONTENT_DIR", dir_.c_str(), 1);
+    }
+    ~EditedContent() {
+        unsetenv("HEXPEG_CONTENT_DIR");
+        std::filesystem::remove_all(dir_);
+    }
+    std::string dir() const { return dir_.string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+TEST(PlatformRoadTest, AMatchWhoseContentDoesNotLoadIsCalledOffWithNoScore) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* error;  // after the copy's folder
+    } cases[] = {
+        {"boards/03-diamond.json", "\"scaleX\": 1.0", "\"scaleX\": 1000",
+         "/boards/03-diamond.json: pegs[0].scaleX: must be from 0.25 to 3 (is 1000)"},
+        {"boards/14-waves.json", "{", "[", "/boards/14-waves.json: (file): not valid JSON"},
+        {"values/main.json", "\"numberOfWoodenPegs\": 6", "\"numberOfWoodenPegs\": 60",
+         "/boards: board sections: the board"},
+        {"values/main.json", "\"ballAmount\": 7", "\"ballAmount\": 100000",
+         "/values/main.json: GameManager.ballAmount must be from 1 to 50 (is 100000)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const EditedContent content(c.file, c.from, c.to);
+        test::TestApp t;
+        LogCapture log;
+        RegisterScenes();
+        ASSERT_TRUE(SceneManager::LoadScene("Home"));
+        ScriptedInput touches;
+        t.app().SetInputDriver(&touches);
+        const auto frame = [&] { return t.app().engine().clock().frameCount + 1; };
+        t.Frames(230);
+        touches.Tap(frame() + 2, 0, Screen(0, -300));  // Home: PLAY
+        t.Frames(40);
+        touches.Tap(frame() + 2, 0, Screen(0, -430));  // lobby: PLAY
+        t.Frames(30);
+
+        ASSERT_EQ(SceneManager::GetActiveScene()->name(), "Main");
+        const std::vector<std::string> errors = log.Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u) << "one reason, logged once";
+        EXPECT_EQ(errors[0].rfind(content.dir() + c.error, 0), 0u) << errors[0];
+        EXPECT_EQ(TournamentPlatform::matchState(), MatchState::Aborted);
+        EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Match)
+            << "the player reads the message before leaving";
+        for (const std::string& info : log.Texts(LogLevel::Info))
+            EXPECT_EQ(info.rfind("SUBMITTING", 0), std::string::npos) << "nothing is submitted";
+
+        touches.Tap(frame() + 2, 0, Screen(0, 40 - 250));  // the card's BACK
+        t.Frames(5);
+        EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);
+        EXPECT_FALSE(TournamentPlatform::acceptedScore());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "board/BoardFixture.h"
+#include "content/SceneValues.h"
 #include "content/art/PegShapes.h"
 
 namespace hexpeg {
@@ -20,7 +21,7 @@ constexpr BoardCounts kMatchCounts{6, 3, 2};
 
 TEST(BoardLoader, TheShippedSectionsLoadInFileOrderAndFitTheirSlots) {
     const BoardLoadResult r =
-        BoardLoader::Load(BoardLoader::DefaultDirectory(), kMatchCounts, test::NamedSprite);
+        BoardLoader::Load(SceneValues::ContentDir() + "/boards", kMatchCounts, test::NamedSprite);
     ASSERT_TRUE(r.ok()) << r.error;
     ASSERT_GE(r.sections.size(), 14u);
     int bySize[4] = {};
@@ -50,8 +51,8 @@ TEST(BoardLoader, EveryShippedBoardLaysOutInsideTheField) {
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
         test::BoardScene s(seed);
-        const BoardLoadResult r =
-            BoardLoader::Load(BoardLoader::DefaultDirectory(), kMatchCounts, test::NamedSprite);
+        const BoardLoadResult r = BoardLoader::Load(SceneValues::ContentDir() + "/boards",
+                                                    kMatchCounts, test::NamedSprite);
         ASSERT_TRUE(r.ok()) << r.error;
         PegManager& board = s.Board(r.sections, kMatchCounts);
         board.SetupPegs();
@@ -176,6 +177,51 @@ TEST(BoardLoader, ANonFiniteNumberIsRefusedByName) {
     std::string error;
     EXPECT_FALSE(BoardLoader::ParseSection(j, "03-x.json", out, error));
     EXPECT_EQ(error, "03-x.json: pegs[0].scaleY: not a finite number");
+}
+
+TEST(BoardLoader, EveryPegNumberAndThePegCountHaveARange) {
+    const nlohmann::json good =
+        nlohmann::json::parse(std::string(R"({"patternSize": 1, "pegs": [)") + kGoodPeg + "]}");
+    const struct {
+        const char* field;
+        double value;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {"scaleX", 0.0, "pegs[0].scaleX: must be from 0.25 to 3 (is 0.0)"},
+        {"scaleX", -1.0, "pegs[0].scaleX: must be from 0.25 to 3 (is -1.0)"},
+        {"scaleY", 1e-6, "pegs[0].scaleY: must be from 0.25 to 3 (is 1e-06)"},
+        {"scaleY", 1000.0, "pegs[0].scaleY: must be from 0.25 to 3 (is 1000.0)"},
+        {"x", -3.6, "pegs[0].x: must be from -3.5 to 3.5 (is -3.6)"},
+        {"y", 2.5, "pegs[0].y: must be from -10 to 2 (is 2.5)"},
+        {"rotation", 720.0, "pegs[0].rotation: must be from -360 to 360 (is 720.0)"},
+        {"scaleX", 0.25, ""},
+        {"scaleY", 3.0, ""},
+        {"x", 3.5, ""},
+        {"y", -10.0, ""},
+        {"rotation", -360.0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+        nlohmann::json j = good;
+        j["pegs"][0][c.field] = c.value;
+        BoardSection out;
+        std::string error;
+        EXPECT_EQ(BoardLoader::ParseSection(j, "05-x.json", out, error), *c.error == '\0');
+        EXPECT_EQ(error, *c.error ? std::string("05-x.json: ") + c.error : "");
+    }
+
+    // Far more pegs than a board holds would take minutes to build: refused before any is read.
+    nlohmann::json crowded = good;
+    crowded["pegs"] = nlohmann::json::array();
+    for (int i = 0; i < 20000; ++i)
+        crowded["pegs"].push_back(good["pegs"][0]);
+    BoardSection out;
+    std::string error;
+    EXPECT_FALSE(BoardLoader::ParseSection(crowded, "06-x.json", out, error));
+    EXPECT_EQ(error, "06-x.json: pegs: must hold at most 150 pegs (holds 20000)");
+    auto& pegs = crowded["pegs"];
+    pegs.erase(pegs.begin() + kMaxSectionPegs, pegs.end());
+    EXPECT_TRUE(BoardLoader::ParseSection(crowded, "06-x.json", out, error)) << error;
 }
 
 TEST(BoardLimits, ASetWhoseDrawsCouldNeverFinishIsRefused) {

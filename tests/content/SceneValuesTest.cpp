@@ -46,5 +46,51 @@ TEST(SceneValuesTest, BadValuesNameTheFileAndTheField) {
     }
 }
 
+TEST(SceneValuesTest, EveryValueTheGameReadsHasARangeCheckedAtLoad) {
+    platform::Log::SetEcho(false);
+    const struct {
+        const char* text;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {R"({"GameManager": {"ballAmount": 100000}})",
+         "main.json: GameManager.ballAmount must be from 1 to 50 (is 100000)"},
+        {R"({"GameManager": {"ballAmount": 0}})",
+         "main.json: GameManager.ballAmount must be from 1 to 50 (is 0)"},
+        {R"({"GameManager": {"basePegScore": 2000000000}})",
+         "main.json: GameManager.basePegScore must be from 1 to 1000 (is 2000000000)"},
+        {R"({"GameManager": {"matchTime": -5}})",
+         "main.json: GameManager.matchTime must be from 10 to 900 (is -5)"},
+        {R"({"GameManager": {"longShotTime": 0.0}})",
+         "main.json: GameManager.longShotTime must be from 0.1 to 30 (is 0.0)"},
+        {R"({"Ball": {"bounciness": 1.5}})",
+         "main.json: Ball.bounciness must be from 0 to 1 (is 1.5)"},
+        {R"({"PegManager": {"numberOfOctoPegs": -1}})",
+         "main.json: PegManager.numberOfOctoPegs must be from 0 to 100 (is -1)"},
+        {R"({"Canon": {"shootForce": 0}})",
+         "main.json: Canon.shootForce must be from 1 to 5000 (is 0)"},
+        {R"({"ResultsManager": {"autoSubmitTime": 1000}})",
+         "main.json: ResultsManager.autoSubmitTime must be from 1 to 120 (is 1000)"},
+        {R"({"StatusManager": {"timeUpColor": "red"}})",
+         "main.json: StatusManager.timeUpColor must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+        {R"({"GameManager": {"ballAmount": 50, "basePegScore": 1, "matchTime": 900}})", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform::LogCapture log;
+        const SceneValues v = SceneValues::FromText(c.text, "main.json");
+        EXPECT_EQ(v.error(), c.error) << "found at load, before any lookup";
+        EXPECT_EQ(log.Texts(platform::LogLevel::Error).size(), *c.error ? 1u : 0u);
+    }
+    // The value out of range never reaches the game.
+    const SceneValues v = SceneValues::FromText(R"({"GameManager": {"ballAmount": 100000}})", "m");
+    EXPECT_EQ(v.Int("GameManager", "ballAmount", 7), 7);
+}
+
+TEST(SceneValuesTest, TheShippedValuesAreAllInRange) {
+    platform::LogCapture log;
+    const SceneValues v("main");
+    EXPECT_EQ(v.error(), "");
+}
+
 }  // namespace
 }  // namespace hexpeg

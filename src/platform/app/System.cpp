@@ -21,6 +21,17 @@ std::string System::VersionString() {
     return HEXPEG_VERSION_STRING;
 }
 
+std::string System::ExecutableDirectory() {
+    // Needs no SDL_Init, and holds for the process's life.
+    static const std::string directory = [] {
+        char* path = SDL_GetBasePath();
+        std::string found = path ? path : "";
+        SDL_free(path);
+        return found;
+    }();
+    return directory;
+}
+
 bool System::OpenURL(const std::string& url) {
     Application* app = Application::Current();
     if (!app) return false;

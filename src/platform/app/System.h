@@ -12,6 +12,9 @@ class System {
 public:
     /// The build's version string ("0.1.0+abc1234").
     static std::string VersionString();
+    /// The folder the running executable lives in, ending in a separator; empty when the
+    /// system cannot say.
+    static std::string ExecutableDirectory();
     /// Opens a web address in the system browser; false when it could not (headless: never opens).
     static bool OpenURL(const std::string& url);
     /// Ends the application after the current frame.
