@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Random.h"
+#include "platform/time/Clock.h"
 
 namespace hexpeg {
 
@@ -84,6 +85,8 @@ void AudioManager::PlayLongShot() {
 }
 
 void AudioManager::PlayHexLit(float ballVelocity) {
+    const uint64_t frame = Time::frameCount();
+    if (frame != hexLitFrame_) canPlayHexLit = true;  // the frame that sounded is over
     AudioSource* source = hexesSource.get();
     if (!canPlayHexLit || !source || Muted(*source)) return;
     // As for the variable source: a silent hit must not leave the source reading as muted.
@@ -93,13 +96,7 @@ void AudioManager::PlayHexLit(float ballVelocity) {
     source->SetPitch(Random::Range(1.0f - kPitchSpread, 1.0f + kPitchSpread));
     source->PlayOneShot(hexLitClip);
     canPlayHexLit = false;
-    // No routine can run on an inactive entity: then do not close the throttle for good.
-    if (!StartRoutine(WaitToPlayHexLit())) canPlayHexLit = true;
-}
-
-Routine AudioManager::WaitToPlayHexLit() {
-    co_await endOfFrame_;
-    canPlayHexLit = true;
+    hexLitFrame_ = frame;
 }
 
 void AudioManager::ResetPegCombo() {
@@ -110,10 +107,6 @@ void AudioManager::ResetPegCombo() {
 void AudioManager::PitchRandomizer(float delta) {
     if (AudioSource* source = variablePitchSource.get())
         source->SetPitch(Random::Range(1.0f - delta, 1.0f + delta));
-}
-
-void AudioManager::OnDisable() {
-    canPlayHexLit = true;
 }
 
 }  // namespace hexpeg

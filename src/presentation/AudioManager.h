@@ -2,13 +2,13 @@
 // repeated sounds from sounding the same.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
-#include "platform/time/Routine.h"
 
 namespace hexpeg {
 
@@ -29,7 +29,7 @@ public:
     platform::AudioClip squishClip;                 ///< a peg counted away
     platform::AudioClip longShotClip;               ///< the long-shot award
     std::vector<platform::AudioClip> woodHitClips;  ///< a metal-peg hit picks one
-    bool canPlayHexLit = true;                      ///< false until the frame ends
+    bool canPlayHexLit = true;                      ///< false for the rest of a frame that sounded
     int pegCombo = 0;                               ///< bubble hits since the last reset
 
     // Virtual so tests can listen for them.
@@ -59,16 +59,14 @@ public:
     /// The variable source's pitch = a random float in [1 − delta, 1 + delta].
     void PitchRandomizer(float delta);
 
-    /// A routine dies with a deactivated entity, so the throttle reopens here.
-    void OnDisable() override;
-
 private:
-    /// Reopens the hex-lit throttle once the frame has ended.
-    platform::Routine WaitToPlayHexLit();
     /// Mute check, pitch spread, volume, one-shot: the variable source's common path.
     void PlayVariable(const platform::AudioClip& clip, float volume);
 
-    platform::WaitForEndOfFrame endOfFrame_;  // reused by every throttle wait
+    // The frame whose hex-lit sound closed the throttle. A routine reopening it at the end of
+    // the frame would resume after an end-of-frame caller that started it, which would then
+    // find it still closed every other frame: the frame number reopens it for any caller.
+    uint64_t hexLitFrame_ = 0;
 };
 
 }  // namespace hexpeg

@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
+#include "platform/time/Clock.h"
 #include "presentation/AudioManager.h"
 #include "support/TestApp.h"
 
@@ -32,6 +33,21 @@ struct HexLighter : Component {
     void Update() override {
         for (int i = 0; i < perFrame; ++i)
             audio->PlayHexLit(5.0f);
+    }
+};
+
+// The same from a routine resumed at each end of frame, as the hex field's columns and the
+// results' hex count are: started first, it resumes before anything it starts.
+struct EndOfFrameHexLighter : Component {
+    AudioManager* audio = nullptr;
+    int perFrame = 0;
+    void Start() override { StartRoutine(Light()); }
+    Routine Light() {
+        for (;;) {
+            co_await WaitForEndOfFrame{};
+            for (int i = 0; i < perFrame; ++i)
+                audio->PlayHexLit(5.0f);
+        }
     }
 };
 
@@ -208,6 +224,32 @@ TEST_F(AudioManagerTest, AtMostOneHexLitSoundStartsInAFrame) {
             EXPECT_LE(p.pitch, 1.05f);
         }
         EXPECT_EQ(frames.size(), plays.size()) << "one per frame";
+    }
+}
+
+TEST_F(AudioManagerTest, EveryFrameThatAsksForAHexLitSoundGetsOneWhateverPartOfTheFrameAsks) {
+    struct Case {
+        int inUpdate;
+        int atEndOfFrame;
+    };
+    const Case cases[] = {{0, 1}, {0, 5}, {1, 1}, {3, 3}};
+    HexLighter& update = scene.CreateEntity("Update").AddComponent<HexLighter>();
+    EndOfFrameHexLighter& end = scene.CreateEntity("End").AddComponent<EndOfFrameHexLighter>();
+    update.audio = end.audio = audio;
+    t.Frames(1);  // the end-of-frame routine is running from here on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inUpdate) + " in Update, " + std::to_string(c.atEndOfFrame) +
+                     " at the end of the frame");
+        update.perFrame = c.inUpdate;
+        end.perFrame = c.atEndOfFrame;
+        t.Frames(1);
+        AudioSystem::Current().ClearPlays();
+        const uint64_t first = Time::frameCount() + 1;
+        t.Frames(16);  // the hex field's 16 columns, one a frame
+        const std::vector<AudioPlay> plays = PlaysOn("Hexes");
+        ASSERT_EQ(plays.size(), 16u);
+        for (std::size_t i = 0; i < plays.size(); ++i)
+            EXPECT_EQ(plays[i].frame, first + i);
     }
 }
 
