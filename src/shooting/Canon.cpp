@@ -1,5 +1,6 @@
 #include "shooting/Canon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/Peg.h"
@@ -50,14 +51,15 @@ Transform& Canon::AimTransform() const {
     return trans ? *trans : transform();
 }
 
-float ClampCanonAim(float degrees, int maxAngle) {
-    // Into [0, 360) first: a turn left past 0 would otherwise slip by the left limit.
-    const float a = Mathf::Repeat360(degrees);
+float ClampCanonAim(float current, float turn, int maxAngle) {
     // Integer halving on purpose: an odd swing loses its half degree.
     const float half = static_cast<float>(maxAngle / 2);
-    if (a > half && a < 180.0f) return half;
-    if (a >= 180.0f && a < 360.0f - half) return 360.0f - half;
-    return a;
+    // Signed from straight down, so that a flick past a limit is held on the side it went
+    // to rather than wrapped round to the other side's limit.
+    float from = Mathf::Repeat360(current);
+    if (from >= 180.0f) from -= 360.0f;
+    const float to = std::clamp(from + turn, -half, half);
+    return to < 0.0f ? Mathf::Repeat360(to) : to;
 }
 
 Ball* Canon::TheBall() const {
@@ -69,9 +71,9 @@ void Canon::UpdateCanonAim(float deltaPosX) {
     if (!InAbleToShoot()) return;
 
     Transform& aim = AimTransform();
-    const float a = aim.localEulerAngles().z + dragSensitivity * deltaPosX;
-    if (!std::isfinite(a)) return;
-    aim.SetLocalEulerAngles({0.0f, 0.0f, ClampCanonAim(a, maxAngle)});
+    const float turn = dragSensitivity * deltaPosX;
+    if (!std::isfinite(turn)) return;
+    aim.SetLocalEulerAngles({0.0f, 0.0f, ClampCanonAim(aim.localEulerAngles().z, turn, maxAngle)});
     updatePrediction = true;
 }
 

@@ -24,12 +24,14 @@ class Ball;
 class DummyBall;
 class PegManager;
 
+/// The aim after turning from `current` (degrees, as the engine reports it) by `turn` degrees,
+/// in [0, 360): held within maxAngle / 2 (whole degrees) either side of straight down, and a
+/// turn past a limit stops at that limit, however far it goes. Shared by the match's and the
+/// tutorial's cannon.
+float ClampCanonAim(float current, float turn, int maxAngle);
+
 /// A loaded scene named by its handle, so that holding it never keeps a dangling scene: it
 /// reads as empty once that scene has been unloaded.
-/// The aim after a turn, in degrees: wrapped into [0, 360), then held within maxAngle / 2
-/// (whole degrees) either side of straight down. Shared by the match's and the tutorial's cannon.
-float ClampCanonAim(float degrees, int maxAngle);
-
 struct SceneHandle {
     int handle = -1;
 

@@ -93,9 +93,9 @@ void CanonTutorial::UpdatePrediction() {
 
 void CanonTutorial::UpdateCanonAim(float deltaPosX) {
     Transform& aim = AimTransform();
-    const float z = aim.localEulerAngles().z + dragSensitivity * deltaPosX;
-    if (!std::isfinite(z)) return;
-    aim.SetLocalEulerAngles({0.0f, 0.0f, ClampCanonAim(z, maxAngle)});
+    const float turn = dragSensitivity * deltaPosX;
+    if (!std::isfinite(turn)) return;
+    aim.SetLocalEulerAngles({0.0f, 0.0f, ClampCanonAim(aim.localEulerAngles().z, turn, maxAngle)});
     updatePrediction = true;
 }
 

@@ -130,11 +130,23 @@ TEST_F(CanonTest, AimStaysWithinHalfTheSwingOnEitherSide) {
         {90, 1, 40, 10, 45},     // stops at the limit
         {90, 1, 350, -60, 315},  // the other side
         {90, 1, 0, 46, 45},      // big single inputs from straight down clamp on their side
-        {90, 1, 0, 179, 45},     // (+180 lands on 180, which the rule puts on the other side)
-        {90, 1, 0, -46, 315},   {90, 1, 0, -180, 315},
-        {90, 1, 10, -20, 350},                       // through straight down, within the swing
-        {90, 1, 350, 5, 355},   {90, 2, 0, 10, 20},  // the input is scaled by the sensitivity
-        {91, 1, 0, 50, 45},                          // an odd swing loses its half degree
+        {90, 1, 0, 180, 45},
+        {90, 1, 0, 400, 45},
+        {90, 1, 0, -46, 315},
+        {90, 1, 0, -180, 315},
+        {90, 1, 0, -400, 315},
+        // A flick from one limit toward and past it stays at that limit, never the other one.
+        {150, 1, 75, 105, 75},
+        {150, 1, 75, 150, 75},
+        {150, 1, 75, 209, 75},
+        {150, 1, 285, -105, 285},
+        {150, 1, 285, -150, 285},
+        {150, 1, 285, -209, 285},
+        {150, 1, 75, -150, 285},  // the whole swing back the other way
+        {90, 1, 10, -20, 350},    // through straight down, within the swing
+        {90, 1, 350, 5, 355},
+        {90, 2, 0, 10, 20},  // the input is scaled by the sensitivity
+        {91, 1, 0, 50, 45},  // an odd swing loses its half degree
         {91, 1, 0, -50, 315},
     };
     for (const Case& c : cases) {

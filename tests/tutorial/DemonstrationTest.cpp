@@ -38,7 +38,7 @@ TEST(CanonTutorialAim, LimitsToHalfTheSwingWithWholeDegrees) {
     } cases[] = {
         {0.0f, 5.0f, 10.0f},    {0.0f, 20.0f, 22.0f},    {0.0f, -20.0f, 338.0f},
         {10.0f, 6.0f, 22.0f},   {350.0f, -5.0f, 340.0f}, {340.0f, -5.0f, 338.0f},
-        {350.0f, 10.0f, 10.0f},
+        {350.0f, 10.0f, 10.0f}, {22.0f, 100.0f, 22.0f},  {338.0f, -100.0f, 338.0f},  // flicks
     };
     for (const auto& c : cases) {
         canon.transform().SetLocalEulerAngles({0.0f, 0.0f, c.start});
