@@ -140,6 +140,7 @@ void Peg::SpawnPeg() {
 
 void Peg::CountPeg() {
     if (pegCollider) pegCollider->SetEnabled(false);
+    HideFromPrediction();
 
     if (octo && octoColliderTrans) {
         Ref<Transform> splashCollider = octoColliderTrans;
@@ -179,6 +180,7 @@ void Peg::CountPeg() {
 
 void Peg::PseudoCountPeg() {
     if (pegCollider) pegCollider->SetEnabled(false);
+    HideFromPrediction();
     FadeOutAndHide(0.0f);
     if (GameManager* game = GameManager::Instance()) game->AddPegToSpawnAgain(*this);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayHexLit(3.0f);
@@ -199,6 +201,12 @@ void Peg::FadeOutAndHide(float delay) {
     Tweens::Alpha(*spriteRenderer, 0.0f, 0.1f).SetDelay(delay).OnComplete([self] {
         if (self) self->SetShown(false);
     });
+}
+
+void Peg::HideFromPrediction() {
+    // The ball can no longer meet the peg, so neither may the aim: aiming can come back
+    // before the fade ends (0.05 s after the last count), and its line would stop here.
+    if (dummyPeg) dummyPeg->SetActive(false);
 }
 
 void Peg::SetShown(bool shown) {

@@ -34,7 +34,7 @@ private:
 public:
     bool powerUp = false;
     platform::Ref<platform::Transform> powerUpTrans;  // the star figure
-    platform::Ref<platform::Entity> dummyPeg;         // prediction copy; shown and hidden with us
+    platform::Ref<platform::Entity> dummyPeg;         // prediction copy; gone while we are
     platform::SpritePtr litSprite;                    // scene; the look once lit
     platform::Vec2 originalScale{1.0f, 1.0f};         // as laid out; the pop-in grows back to it
     bool hit = false;                                 // lit by the ball; never reset
@@ -69,6 +69,8 @@ private:
     // Fades the sprite out, then hides the peg and its prediction copy.
     void FadeOutAndHide(float delay);
     void SetShown(bool shown);
+    // Takes the prediction copy away at once, as the collider goes.
+    void HideFromPrediction();
 };
 
 }  // namespace hexpeg

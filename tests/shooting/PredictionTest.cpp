@@ -382,6 +382,28 @@ TEST_F(PredictionTest, APegThatIsAwayIsAbsentUntilItReturns) {
     EXPECT_EQ(LastMove(Line()), 14);
 }
 
+TEST_F(PredictionTest, APegCountedAfterTheShotIsGoneFromTheLineAtTheFirstAimingFrame) {
+    canon->SetupPredition();
+    const std::vector<Vec2> free = FreePath();
+    for (bool octo : {false, true}) {  // an octo peg fades only after its splash, 0.6 s in all
+        SCOPED_TRACE(octo ? "octo" : "plain");
+        Peg& peg = LatePeg(free[5] - Vec2{0.0f, 0.15f});
+        peg.octo = octo;
+        canon->UpdatePrediction();
+        ASSERT_EQ(LastMove(Line()), 4);
+
+        // The evaluation's last count, then the 0.05 s before aiming comes back.
+        gm->currentGameState = GameState::Evaluating;
+        peg.CountPeg();
+        t.Frames(3);
+        gm->SetGameState(GameState::AbleToShoot);
+        EXPECT_EQ(LastMove(Line()), 14) << "the line runs on through the counted peg's place";
+        EXPECT_EQ(Dummy().numberOfPredictedCollisions, 0);
+        EXPECT_EQ(Ghost(), free[15]);
+        t.Frames(40);  // past the fade
+    }
+}
+
 TEST_F(PredictionTest, TheCannonStepsTheMatchWorldOncePerFixedStepAndPredictsOnlyWhileAiming) {
     // A body drifting without gravity: its place counts the match world's steps.
     Entity& drifter = scene.CreateEntity("Drifter");
