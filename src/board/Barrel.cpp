@@ -46,11 +46,18 @@ void Barrel::OnTriggerEnter2D(Collider2D& other) {
 
 void Barrel::Splash() {
     if (Transform* splash = splashTrans.get()) {
+        // The spray stands taller than the barrel hides: shown only while it rises and falls.
+        Ref<SpriteRenderer> spray(splash->entity().GetComponent<SpriteRenderer>());
+        if (spray) spray->SetEnabled(true);
+        const int splashing = ++splashes;
         Tween tween = Tweens::LocalPositionY(*splash, 0.9f, 0.7f);
         if (const Library* library = Library::Instance()) tween.SetEase(library->halfSineCurve);
         Ref<Entity> sign = twoTimesMultiplier;
-        tween.OnComplete([sign] {
+        Ref<Barrel> self(this);
+        tween.OnComplete([sign, spray, self, splashing] {
             if (sign) sign->SetActive(true);
+            // A later splash still in the air keeps it shown.
+            if (spray && self && self->splashes == splashing) spray->SetEnabled(false);
         });
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySplash();
@@ -145,9 +152,10 @@ Entity& BuildBarrel(Scene& scene, Vec3 at) {
     floor.SetSize({2.0f * kBarrelOpeningHalfWidth, kBarrelRimThickness});
     floor.SetOffset({0.0f, kBarrelBottomY + kBarrelRimThickness * 0.5f});
 
-    // Behind the barrel at rest, so only the raised part shows.
+    // Behind the barrel, so it rises out of it; hidden until a catch.
     Entity& splash =
         SpriteChild(scene, root, "Splash", "barrel_splash", {0.0f, 0.0f}, kBarrelSortingOrder - 1);
+    splash.GetComponent<SpriteRenderer>()->SetEnabled(false);
     Entity& splashAt = scene.CreateEntity("SplashPosition", &root);
     splashAt.transform().SetLocalPosition({0.0f, kBarrelOpeningY, 0.0f});
     Entity& sign = SpriteChild(scene, root, "TwoTimesMultiplier", "sign_x2", {0.55f, 0.75f},

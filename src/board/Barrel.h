@@ -47,6 +47,7 @@ private:
     float originalXPos = 0.0f;
     float originalYPos = 0.0f;
     float originalRot = 0.0f;
+    int splashes = 0;  // splashes begun: the last one to land hides the spray
 };
 
 /// The barrel's path along the bottom of the board.

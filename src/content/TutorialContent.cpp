@@ -527,6 +527,7 @@ void BuildPage4(Built& b, TutorialManager& t) {
     }
 
     SpriteRenderer& splash = Sprite(barrel, "Splash", "barrel_splash", {0.0f, 0.0f}, kBarrelOrder);
+    splash.SetEnabled(false);  // shown while it splashes
     Entity& splashAt = scene.CreateEntity("SplashPosition", &barrel);
     splashAt.transform().SetLocalPosition({0.0f, kBarrelOpeningY, 0.0f});
 

@@ -28,8 +28,16 @@ void BarrelTutorial::OnTriggerEnter2D(Collider2D& other) {
 
 void BarrelTutorial::Splash() {
     if (Transform* splash = splashTrans.get()) {
+        // As the match barrel's: the spray shows only while it rises and falls back.
+        Ref<SpriteRenderer> spray(splash->entity().GetComponent<SpriteRenderer>());
+        if (spray) spray->SetEnabled(true);
+        const int splashing = ++splashes;
         Tween tween = Tweens::LocalPositionY(*splash, 0.9f, 0.7f);
         if (const Library* library = Library::Instance()) tween.SetEase(library->halfSineCurve);
+        Ref<BarrelTutorial> self(this);
+        tween.OnComplete([spray, self, splashing] {
+            if (spray && self && self->splashes == splashing) spray->SetEnabled(false);
+        });
     }
     if (!splashTemplate) return;
     Entity& effect = Instantiate(splashTemplate, splashPositionTrans.get());

@@ -19,6 +19,9 @@ public:
     void OnTriggerEnter2D(platform::Collider2D& other) override;
     /// The splash rising and falling back, and its effect for 2 s.
     void Splash();
+
+private:
+    int splashes = 0;  // splashes begun: the last one to land hides the spray
 };
 
 }  // namespace hexpeg

@@ -7,6 +7,7 @@
 #include "hud/StatusManager.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace hexpeg {
 namespace {
@@ -116,9 +117,12 @@ TEST_F(BarrelTest, AFallingBallIsCaughtThroughTheOpening) {
 }
 
 TEST_F(BarrelTest, ACatchAfterNothingLitEndsTheShotAndFlashesTheSign) {
+    const SpriteRenderer& spray = *barrel->splashTrans->entity().GetComponent<SpriteRenderer>();
+    EXPECT_FALSE(spray.enabled()) << "no spray over the barrel at rest";
     game->consecutiveBarrelShots = 1;
     game->SetGameState(GameState::BallInMovement);
     Catch();
+    EXPECT_TRUE(spray.enabled());
     EXPECT_EQ(s.calls, (Calls{"Splash"}));
     EXPECT_EQ(balls->currentBallAmount, 3);
     EXPECT_EQ(game->pegMultiplier, 1);
@@ -130,9 +134,11 @@ TEST_F(BarrelTest, ACatchAfterNothingLitEndsTheShotAndFlashesTheSign) {
     s.Seconds(0.35);
     EXPECT_NEAR(barrel->splashTrans->localPosition().y, 0.9f, 0.05f);
     EXPECT_FALSE(sign().activeSelf());
+    EXPECT_TRUE(spray.enabled());
     s.Seconds(0.37);
     EXPECT_NEAR(barrel->splashTrans->localPosition().y, 0.0f, 0.02f);
     EXPECT_TRUE(sign().activeSelf());
+    EXPECT_FALSE(spray.enabled()) << "back in the barrel, out of sight";
     // The reset's (empty) evaluation hands the next shot over.
     EXPECT_EQ(game->currentGameState, GameState::AbleToShoot);
     s.Seconds(1.4);
