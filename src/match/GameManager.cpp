@@ -99,6 +99,8 @@ void GameManager::ResetBallPosition() {
         ball->Stop();
         ball->transform().SetLocalPosition({ballInitialPosition.x, ballInitialPosition.y, 0.0f});
     }
+    // The rest position lies under the pivot; the cannon keeps its aim between shots.
+    if (Canon* c = Resolve(canon)) c->LoadBall();
     // The countdown must not reach zero during an evaluation or after the last ball.
     if (TimerManager* timer = TimerManager::Instance()) timer->StopTimer();
 

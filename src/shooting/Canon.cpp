@@ -74,7 +74,15 @@ void Canon::UpdateCanonAim(float deltaPosX) {
     const float turn = dragSensitivity * deltaPosX;
     if (!std::isfinite(turn)) return;
     aim.SetLocalEulerAngles({0.0f, 0.0f, ClampCanonAim(aim.localEulerAngles().z, turn, maxAngle)});
+    LoadBall();  // aiming happens only while the ball waits at the cannon
     updatePrediction = true;
+}
+
+void Canon::LoadBall() {
+    Ball* b = TheBall();
+    if (!b || !shootTrans) return;
+    const Vec3 muzzle = shootTrans->position();
+    b->transform().SetPosition({muzzle.x, muzzle.y, 0.0f});
 }
 
 void Canon::ShootCanon() {

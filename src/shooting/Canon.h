@@ -94,6 +94,9 @@ public:
     virtual void UpdateCanonAim(float deltaPosX);
     /// Fires the ball along the barrel and starts the shot.
     virtual void ShootCanon();
+    /// Puts the ball resting at the cannon in the muzzle, wherever the cannon points; turning
+    /// the cannon keeps it there.
+    void LoadBall();
     /// Eats the aim line away from the cannon end behind the ball; hides it at the ghost ball.
     platform::Routine WaitToHideLineRenderer();
     /// One more power-up turn; `turns` is ignored.

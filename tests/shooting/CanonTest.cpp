@@ -164,6 +164,26 @@ TEST_F(CanonTest, AimStaysWithinHalfTheSwingOnEitherSide) {
     }
 }
 
+TEST_F(CanonTest, TheLoadedBallSitsInTheMouthWhereverTheCannonPoints) {
+    const auto offMouth = [&] {
+        return (ball->transform().position().xy() - canon->shootTrans->position().xy()).Magnitude();
+    };
+    canon->UpdateCanonAim(30.0f);
+    EXPECT_GT(canon->shootTrans->position().x, 0.2f) << "the mouth has swung right";
+    EXPECT_LT(offMouth(), 1e-5f);
+
+    // Back from a shot that ended far away: into the mouth of the cannon as it still points.
+    ShootAndReturn();
+    ball->transform().SetPosition({1.0f, -4.0f, 0.0f});
+    gm->ResetBallPosition();
+    EXPECT_NEAR(Aim(), 30.0f, 1e-3f);
+    EXPECT_LT(offMouth(), 1e-5f);
+
+    canon->UpdateCanonAim(-60.0f);
+    EXPECT_LT(canon->shootTrans->position().x, -0.2f);
+    EXPECT_LT(offMouth(), 1e-5f);
+}
+
 TEST_F(CanonTest, OutsideAbleToShootNeitherAimNorTapDoesAnything) {
     for (GameState state : {GameState::BallInMovement, GameState::Evaluating, GameState::TimeUp,
                             GameState::Ended, GameState::Paused}) {
