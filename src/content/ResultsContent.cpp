@@ -194,9 +194,26 @@ void BuildResults(Scene& scene, GameManager& game) {
     manager.autoSubmitTime = values.Int("ResultsManager", "autoSubmitTime", 10);
     manager.scoreManager = game.scoreManager;
 
-    // The hex count shows over the board itself, before the panel.
-    Text& evaluation = Label(results, "EvaluationText", "", {0.5f, 0.5f}, {0, 180}, {1000, 640}, 60,
-                             Color::White().WithAlpha(0.0f), TextAnchor::MiddleCenter);
+    // The hex count shows over the board, before the breakdown, on a HUD-dark card of its own.
+    Image& tally =
+        Picture(results, "HexTally", "ui_panel_dark", {0.5f, 0.5f}, {0, 180}, {860, 700});
+    tally.type = ImageType::Sliced;
+    CanvasGroup& tallyGroup = tally.entity().AddComponent<CanvasGroup>();
+    tallyGroup.SetAlpha(0.0f);
+    tallyGroup.blocksRaycasts = false;
+    manager.evaluationGroup = Ref<CanvasGroup>(tallyGroup);
+    Text& tallyTitle = Label(tally.entity(), "Title", "HEX COUNT", {0.5f, 1}, {0, -85}, {780, 110},
+                             72, kGold, TextAnchor::MiddleCenter);
+    tallyTitle.outlineWidth = 6;
+    tallyTitle.outlineColor = kInk;
+    tallyTitle.shadowOffset = {0, -6};
+    Picture(tally.entity(), "Tile", "hex_5", {0.5f, 1}, {-330, -85}, {80, 80}, kHexTint)
+        .preserveAspect = true;
+    Picture(tally.entity(), "Tile", "hex_5", {0.5f, 1}, {330, -85}, {80, 80}, kHexTint)
+        .preserveAspect = true;
+    Text& evaluation =
+        Label(tally.entity(), "EvaluationText", "", {0.5f, 0.5f}, {0, -50}, {800, 520}, 60,
+              Color::White().WithAlpha(0.0f), TextAnchor::MiddleCenter);
     evaluation.outlineWidth = 6;
     evaluation.outlineColor = kInk;
     evaluation.shadowOffset = {0, -6};

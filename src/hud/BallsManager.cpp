@@ -1,5 +1,6 @@
 #include "hud/BallsManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "hud/PopElements.h"
@@ -45,6 +46,14 @@ void BallsManager::AddBall() {
     WriteAmount();
     const int n = currentBallAmount;
     if (n >= 1 && n <= IconCount()) GrowIcon(IconCount() - n);
+}
+
+void BallsManager::EmptySupply() {
+    const int shown = std::min(std::max(currentBallAmount, 0), IconCount());
+    currentBallAmount = 0;
+    WriteAmount();
+    for (int i = IconCount() - shown; i < IconCount(); ++i)
+        ShrinkIcon(i);
 }
 
 Routine BallsManager::CountRemainingBallsRoutine() {

@@ -26,7 +26,7 @@ public:
     platform::Ref<platform::Text> ballAmountText;                  // scene; "x" and the count
     std::vector<platform::Ref<platform::Transform>> elementsTransforms;      // scene; pop in
     std::vector<platform::Ref<platform::CanvasGroup>> elementsCanvasGroups;  // scene; same order
-    int currentBallAmount = 0;  // balls left; the match controller zeroes it at time-up
+    int currentBallAmount = 0;  // balls left; emptied at time-up
 
     /// The starting amount: hides the icons beyond it and writes the count.
     void SetupBallAmount(int amount);
@@ -40,6 +40,8 @@ public:
     virtual void RemoveBall();
     /// One ball more (a rewarded barrel catch): the icon the shot took comes back.
     virtual void AddBall();
+    /// No ball left (time up): the count shows 0 and every icon still shown shrinks away.
+    void EmptySupply();
 
     /// After 2 s, 500 Bonus points per ball left, 0.3 s apart (scaled time), each taking an
     /// icon away, then invokes FinishCountingRemaniningBalls. The count itself is not changed.

@@ -90,6 +90,7 @@ Routine ResultsManager::SetupResultsRoutine() {
 
     if (isAborting || fromPause) {
         if (Text* text = evaluationText.get()) text->entity().SetActive(false);
+        if (CanvasGroup* card = evaluationGroup.get()) card->entity().SetActive(false);
         for (int i = 0; i < 5; ++i) {
             count = 0;
             for (const Ref<Hex>& hex : lit[static_cast<size_t>(i)]) {
@@ -106,6 +107,10 @@ Routine ResultsManager::SetupResultsRoutine() {
         if (Text* text = evaluationText.get()) {
             text->SetColor(Color{1, 1, 1, 0});
             Tweens::Alpha(*text, 1.0f, 0.15f);
+        }
+        if (CanvasGroup* card = evaluationGroup.get()) {
+            card->SetAlpha(0.0f);
+            Tweens::Alpha(*card, 1.0f, 0.15f);
         }
         co_await WaitForSeconds{0.2f};
 
@@ -142,6 +147,8 @@ Routine ResultsManager::SetupResultsRoutine() {
     }
 
     if (Text* text = evaluationText.get()) Tweens::Alpha(*text, 0.0f, 0.15f).SetUpdate(true);
+    if (CanvasGroup* card = evaluationGroup.get())
+        Tweens::Alpha(*card, 0.0f, 0.15f).SetUpdate(true);
     co_await WaitForSecondsRealtime{0.3f};
 
     // The breakdown, and the submission with it.

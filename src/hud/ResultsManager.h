@@ -46,6 +46,7 @@ public:
     std::vector<platform::Ref<platform::Transform>> scoreTextTransforms;  // scene; ten items
     platform::Ref<platform::Transform> submitButtonTransform;             // scene; scaled in last
     platform::Ref<platform::Text> evaluationText;                         // scene; the hex count
+    platform::Ref<platform::CanvasGroup> evaluationGroup;  // scene; the count's card, shown with it
     std::vector<platform::Ref<platform::Text>> scoreValueTexts;    // scene; same order as items
     platform::Ref<platform::Image> submitFillImage;                // scene; the countdown, 0..1
     platform::Ref<platform::CanvasGroup> resultsCanvasGroup;       // scene; the whole panel

@@ -83,7 +83,7 @@ void GameManager::SetGameState(GameState gameState) {
             if (Canon* c = Resolve(canon)) c->RemovePowerUpTurns();
             break;
         case GameState::TimeUp:
-            if (BallsManager* balls = Resolve(ballsManager)) balls->currentBallAmount = 0;
+            if (BallsManager* balls = Resolve(ballsManager)) balls->EmptySupply();
             ResetBallPosition();
             break;
         case GameState::Evaluating:
@@ -398,8 +398,15 @@ void GameManager::ApplyColorScheme() {
 
 void GameManager::IncreasePegCombo(Vec3 spawnPos) {
     if (pegPointsUITemplate) {
-        // Each later label of a shot sits in front of the earlier ones.
-        const Vec3 at{spawnPos.x, spawnPos.y + 0.2f, -static_cast<float>(pegCombo) / 10.0f};
+        // Neighbouring pegs' labels would run into one another ("+110+120"): each settles
+        // clear of those still shown. Each later label of a shot sits in front of the earlier.
+        const int points = basePegScore * pegCombo;
+        const Vec2 half = PegPoints::RestHalfSize(points * pegMultiplier,
+                                                  PegPoints::ComboScale(points, basePegScore));
+        std::erase_if(pegPointsOnScreen, [](const Ref<PegPoints>& label) { return !label; });
+        const Vec2 rest =
+            PegPoints::ClearSpot({spawnPos.x, spawnPos.y + 0.4f}, half, pegPointsOnScreen);
+        const Vec3 at{rest.x, rest.y - 0.2f, -static_cast<float>(pegCombo) / 10.0f};
         Entity& label = Instantiate(pegPointsUITemplate, at);
         if (PegPoints* points = label.GetComponent<PegPoints>())
             points->SetupPegPoints(basePegScore * pegCombo, pegMultiplier);

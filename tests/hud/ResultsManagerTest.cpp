@@ -79,6 +79,7 @@ protected:
         results = &panel->AddComponent<ResultsManager>();
         results->resultsCanvasGroup = &panel->AddComponent<CanvasGroup>();
         results->evaluationText = &scene.CreateEntity("Evaluation").AddComponent<Text>();
+        results->evaluationGroup = &scene.CreateEntity("Tally").AddComponent<CanvasGroup>();
         for (int k = 0; k < ResultsManager::kItemCount; ++k) {
             Entity& item = scene.CreateEntity("Item" + std::to_string(k), panel);
             results->scoreTextTransforms.emplace_back(item.transform());
@@ -153,6 +154,9 @@ TEST_F(ResultsManagerTest, CountsTheHexesLevelByLevelIntoLinesAndHexScores) {
     for (const SpyHex* hex : threes)
         EXPECT_EQ(hex->counted, 1);
     EXPECT_EQ(score->GetCurrentHexScore(), 13) << "points added before the state became Ended";
+    EXPECT_FLOAT_EQ(results->evaluationGroup->alpha(), 1.0f) << "the count on its card";
+    ASSERT_NE(FramesUntil([&] { return effect->activeSelf(); }), -1);
+    EXPECT_FLOAT_EQ(results->evaluationGroup->alpha(), 0.0f) << "gone before the breakdown";
 
     score->AddScore(50, ScoreType::Peg);
     EXPECT_EQ(score->GetCurrentPegScore(), 0) << "nothing counts once Ended";
@@ -273,6 +277,7 @@ TEST_F(ResultsManagerTest, FromThePauseScreenEverythingPlaysAtTimeScaleZero) {
     results->fromPause = true;
     panel->SetActive(true);
     EXPECT_FALSE(results->evaluationText->entity().activeSelf());
+    EXPECT_FALSE(results->evaluationGroup->entity().activeSelf()) << "no card either";
     EXPECT_EQ(results->hexScores, (std::array<int, 5>{3, 0, 0, 4, 0})) << "counted at once";
     EXPECT_EQ(score->GetCurrentHexScore(), 7);
     EXPECT_EQ(game->currentGameState, GameState::Ended);

@@ -2,6 +2,8 @@
 // points labels the match controller keeps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,7 +123,10 @@ TEST_F(AwardsTest, CountedPegsScoreByTheirPlaceInTheCountTimesTheMultiplier) {
             EXPECT_EQ(label.pointsText->text(), "+<size=4>" + std::to_string(c.points[k]));
             const Vec3 at = label.transform().position();
             EXPECT_FLOAT_EQ(at.x, 1.0f);
-            EXPECT_FLOAT_EQ(at.y, -1.8f) << "0.2 above the peg before it rises";
+            if (k == 0)
+                EXPECT_FLOAT_EQ(at.y, -1.8f) << "0.2 above the peg before it rises";
+            else  // the same peg's spot is taken: stacked above the label before
+                EXPECT_GT(at.y, labels[k - 1]->transform().position().y);
             EXPECT_FLOAT_EQ(at.z, -0.1f * static_cast<float>(k + 1)) << "later labels in front";
         }
         EXPECT_EQ(calls, expected);
@@ -129,6 +134,41 @@ TEST_F(AwardsTest, CountedPegsScoreByTheirPlaceInTheCountTimesTheMultiplier) {
         EXPECT_EQ(gm->pegCombo, static_cast<int>(c.points.size()) + 1);
         t.Frames(90);  // the labels go
     }
+}
+
+TEST_F(AwardsTest, PointsLabelsOfNeighbouringPegsSettleClearOfEachOther) {
+    // A long combo down a tight cluster: pegs 0.3 apart in x, 0.5 in y, as on the boards.
+    struct Case {
+        float top;  // the cluster's highest peg
+        float dir;  // where the stacked labels go: up, or down when up runs into the HUD
+    };
+    for (const Case& c : {Case{-2.0f, 1.0f}, Case{4.3f, -1.0f}}) {
+        SCOPED_TRACE(c.top);
+        gm->ResetPegCombo();
+        std::vector<PegPoints*> labels;
+        for (int k = 0; k < 16; ++k) {
+            const Vec3 peg{-0.6f + 0.3f * static_cast<float>(k % 5),
+                           c.top - 0.5f * static_cast<float>(k / 5), 0.0f};
+            gm->IncreasePegCombo(peg);
+            labels.push_back(gm->pegPointsOnScreen.back().get());
+        }
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                const Vec2 d = labels[i]->restPosition - labels[j]->restPosition;
+                const Vec2 h = labels[i]->restHalfSize + labels[j]->restHalfSize;
+                EXPECT_TRUE(std::fabs(d.x) >= h.x || std::fabs(d.y) >= h.y)
+                    << "labels " << i + 1 << " and " << j + 1 << " overlap";
+            }
+        EXPECT_FLOAT_EQ(labels[0]->transform().position().y, c.top + 0.2f) << "the first is free";
+        EXPECT_GT(labels[15]->restHalfSize.x, labels[0]->restHalfSize.x) << "long combos grow";
+        EXPECT_GT((labels[1]->restPosition.y - (c.top + 0.4f)) * c.dir, 0.0f);
+        t.Frames(90);  // the labels go
+    }
+
+    // Once they have gone, a label takes its own spot again.
+    gm->ResetPegCombo();
+    gm->IncreasePegCombo({0.0f, -2.0f, 0.0f});
+    EXPECT_FLOAT_EQ(gm->pegPointsOnScreen.back()->transform().position().y, -1.8f);
 }
 
 TEST_F(AwardsTest, ALongShotStaysOnScreenAndPaysItsBonusWithBothSounds) {

@@ -20,6 +20,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/time/Clock.h"
+#include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
 #include "screens/PauseScreenManager.h"
 #include "shooting/Ball.h"
@@ -252,6 +253,11 @@ TEST_F(GameManagerTest, ResetAfterTheLastBallKeepsStuckPegsAwayAndOpensTheResult
 }
 
 TEST_F(GameManagerTest, TimeUpInFlightStopsTheBallEmptiesTheSupplyAndEvaluatesBeforeTheEnd) {
+    // The ball row as the HUD shows it: three of five icons and the count.
+    for (int i = 0; i < 5; ++i)
+        balls->ballsUI.emplace_back(scene.CreateEntity("Icon" + std::to_string(i)));
+    balls->ballAmountText = &scene.CreateEntity("Amount").AddComponent<Text>();
+    balls->SetupBallAmount(3);
     gm->SetGameState(GameState::BallInMovement);
     ball->transform().SetLocalPosition({2.0f, -1.0f, 0.0f});
     log.Clear();
@@ -260,6 +266,9 @@ TEST_F(GameManagerTest, TimeUpInFlightStopsTheBallEmptiesTheSupplyAndEvaluatesBe
 
     EXPECT_EQ(gm->currentGameState, GameState::TimeUp);
     EXPECT_EQ(balls->currentBallAmount, 0);
+    EXPECT_EQ(balls->ballAmountText->text(), "x0") << "the row shows the supply the banner ends";
+    for (const Ref<Entity>& icon : balls->ballsUI)
+        EXPECT_FALSE(icon->activeSelf());
     EXPECT_EQ(ball->body2D->bodyType(), RigidbodyType2D::Static);
     EXPECT_EQ(ball->transform().localPosition(), Vec3(0.5f, 4.5f, 0.0f));
     EXPECT_EQ(log.calls, (Calls{"StopTimer"}));
