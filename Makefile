@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 HAS_DISPLAY := $(or $(DISPLAY),$(WAYLAND_DISPLAY))
 
-.PHONY: setup build debug asan test test-asan fuzz play bench format clean
+.PHONY: setup build debug asan test test-asan fuzz play bench serve format clean
 
 setup:
 	@tools/setup
@@ -45,6 +45,10 @@ BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=t
 
 bench: build
 	@build/release/bench/hexpeg-bench $(BENCH_ARGS)
+
+# The tournament service in the foreground: a throwaway PostgreSQL cluster and the server.
+serve: build
+	@tools/service up --foreground
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
