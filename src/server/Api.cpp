@@ -230,9 +230,15 @@ void Api::Wait() {
 std::string StandingsPage(const json& t, const json& board) {
     const int64_t left = t["seconds_left"].get<int64_t>();
     char clock[64];
-    std::snprintf(clock, sizeof clock, "%lldd %02lld:%02lld:%02lld",
-                  static_cast<long long>(left / 86400), static_cast<long long>(left % 86400 / 3600),
-                  static_cast<long long>(left % 3600 / 60), static_cast<long long>(left % 60));
+    if (left >= 86400)
+        std::snprintf(clock, sizeof clock, "%lldd %02lld:%02lld:%02lld",
+                      static_cast<long long>(left / 86400),
+                      static_cast<long long>(left % 86400 / 3600),
+                      static_cast<long long>(left % 3600 / 60), static_cast<long long>(left % 60));
+    else
+        std::snprintf(clock, sizeof clock, "%02lld:%02lld:%02lld",
+                      static_cast<long long>(left / 3600), static_cast<long long>(left % 3600 / 60),
+                      static_cast<long long>(left % 60));
     std::string rows;
     for (const auto& r : board["rows"]) {
         rows += "<tr><td class=rank>" + std::to_string(r["rank"].get<int64_t>()) + "</td><td>" +
