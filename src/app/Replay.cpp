@@ -566,6 +566,27 @@ uint32_t EngineStateHash() {
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
+uint32_t FrameDigest(const ReplayFrame& frame) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    h = FnvValue(h, EngineStateHash());
+    h = FnvValue(h, frame.delta);
+    for (const ReplayTouch& t : frame.touches) {
+        const float values[] = {t.position.x, t.position.y, t.delta.x, t.delta.y};
+        h = FnvValue(h, t.finger);
+        h = FnvValue(h, t.phase);
+        h = Fnv(h, values, sizeof values);
+    }
+    for (Key k : frame.keys)
+        h = FnvValue(h, k);
+    for (AppEvent e : frame.appEvents)
+        h = FnvValue(h, e);
+    if (frame.resize) {
+        h = FnvValue(h, frame.resize->width);
+        h = FnvValue(h, frame.resize->height);
+    }
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
 uint64_t MatchRandomSeed(uint64_t platformSeed, int64_t matchId) {
     // SplitMix64 of the pair.
     uint64_t z = platformSeed + 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(matchId + 1);

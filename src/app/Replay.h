@@ -22,8 +22,8 @@ struct ReplayTouch {
 };
 
 /// One frame: its real delta, its touches, keys and app events, the screen's new size when
-/// the window was resized, and a digest of the engine's state as the frame began (where two
-/// runs part).
+/// the window was resized, and its digest (FrameDigest: the engine's state as the frame began,
+/// and the frame's own input), which shows where two runs part.
 struct ReplayFrame {
     double delta = 0.0;
     uint32_t state = 0;
@@ -96,6 +96,11 @@ std::string GameValuesHash();
 /// A digest of what a frame leaves behind: the engine random, the clock and every loaded
 /// entity's activity and transform, in hierarchy order.
 uint32_t EngineStateHash();
+/// A frame's digest: EngineStateHash as the frame begins, with the frame's real delta, touches,
+/// keys, app events and resize (its `state` is not read). A frame whose input or starting state
+/// differs shows in its own digest, so the first differing digest names the frame where two runs
+/// part.
+uint32_t FrameDigest(const ReplayFrame& frame);
 
 /// The engine random's seed for a match: fixed by the platform's seed and the match id, so
 /// the same match plays the same cosmetics; never 0 (which would draw a fresh one).

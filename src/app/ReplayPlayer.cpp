@@ -171,12 +171,16 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
             for (const ReplayTouch& t : r.lead)
                 Input::S().touches.push_back({t.finger, t.phase, t.position, t.delta});
         }
-        // Until the recorded match's scene is up the two runs may differ (the player's Home
-        // is not the bot's); the first difference after they agreed is where they parted.
-        if (EngineStateHash() == f.state)
-            agreed = true;
-        else if (agreed && !out.divergedAt)
-            out.divergedAt = next - 1;  // the frame before left a different state
+        // The first frame begins on the recorded player's Home and lobby, which the bot's are
+        // not, and the match scene replaces them as it ends; every later frame must agree,
+        // whatever the digests of the others say.
+        if (next > 0) {
+            if (FrameDigest(f) != f.state) {
+                if (!out.divergedAt) out.divergedAt = next;
+            } else {
+                agreed = true;
+            }
+        }
         input.pointers = PointersOf(f.touches);
         input.keys = f.keys;
         input.appEvents = f.appEvents;
@@ -228,7 +232,8 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     if (why.empty() && out.divergedAt) {
         // Same result by another road is still not the recorded match.
         why = "frame " + std::to_string(*out.divergedAt) +
-              ": the state differs from the recording, though the summary came out the same";
+              ": its digest (its starting state and its input) differs from the recording, "
+              "though the summary came out the same";
         out.verdict = ReplayOutcome::Verdict::Differs;
         out.message = why;
         return out;
@@ -242,7 +247,7 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     if (out.divergedAt)
         why += "; the match first went differently at frame " + std::to_string(*out.divergedAt);
     else if (agreed)
-        why += "; every frame's state matched the recording, so its result was altered";
+        why += "; every frame's digest matched the recording, so its result was altered";
     out.message = why;
     return out;
 }

@@ -22,7 +22,7 @@ struct ReplayOutcome {
     std::string message;
     nlohmann::json summary;              // the re-run's summary line, when it made one
     std::optional<int32_t> submitted;    // the score the re-run submitted
-    std::optional<uint64_t> divergedAt;  // the first frame whose state differed after agreeing
+    std::optional<uint64_t> divergedAt;  // the first frame whose digest differed
 };
 
 /// Runs one replay. Only one application may exist, so this is for a process of its own

@@ -55,11 +55,11 @@ ReplayRecorder::~ReplayRecorder() {
 
 void ReplayRecorder::OnFrame(double realDelta, const FrameInput& input) {
     current_.delta = realDelta;
-    current_.state = EngineStateHash();
     current_.touches = TouchesOf(Input::S(), input.pointers);
     current_.keys = input.keys;
     current_.appEvents = input.appEvents;
     current_.resize = input.resize;
+    current_.state = FrameDigest(current_);
     // Played by hand, a match ends when the platform's lobby is back.
     if (recording_ && !autoplay_ &&
         TournamentPlatform::screen() == TournamentPlatform::Screen::Lobby)

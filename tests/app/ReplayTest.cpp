@@ -132,6 +132,7 @@ TEST(ReplayTest, EditsAreNamedAndForeignReplaysRefused) {
             if (t.phase == TouchPhase::Began) tap = i;
     ASSERT_GT(tap, 0u);
 
+    const std::string at = "at frame " + std::to_string(tap);
     const struct {
         const char* name;
         void (*edit)(Replay&, std::size_t tap);
@@ -147,7 +148,20 @@ TEST(ReplayTest, EditsAreNamedAndForeignReplaysRefused) {
                  for (ReplayTouch& t : r.frames[i].touches)
                      t.position.x = 5.0f, t.position.y = 5.0f;  // the corner, not the field
          },
-         ReplayOutcome::Verdict::Differs, "frame "},
+         ReplayOutcome::Verdict::Differs, "the match first went differently " + at},
+        // The frame whose input changed is the one named, whether its touch or its time.
+        {"frame time", [](Replay& r, std::size_t at) { r.frames[at].delta = 0.05; },
+         ReplayOutcome::Verdict::Differs, "the match first went differently " + at},
+        // Digests are checked frame by frame: none can be switched off by the others.
+        {"every digest zero",
+         [](Replay& r, std::size_t) {
+             for (ReplayFrame& f : r.frames)
+                 f.state = 0;
+         },
+         ReplayOutcome::Verdict::Differs,
+         "frame 1: its digest (its starting state and its input) differs from the recording"},
+        {"one digest", [](Replay& r, std::size_t at) { r.frames[at].state ^= 1; },
+         ReplayOutcome::Verdict::Differs, "frame " + std::to_string(tap) + ": its digest"},
         {"build", [](Replay& r, std::size_t) { r.build = "0.0.1+other"; },
          ReplayOutcome::Verdict::Refused, "made by build 0.0.1+other"},
         {"values", [](Replay& r, std::size_t) { r.values = "0123456789abcdef"; },
