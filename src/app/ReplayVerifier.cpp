@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "app/Replay.h"
@@ -39,10 +41,37 @@ std::string LastVerdict(const std::string& output) {
     return verdict;
 }
 
+// Moves a descriptor above the standard three, which the check's own stdin, stdout and
+// stderr overwrite in the child before it starts (a game started with them closed gets them
+// back as its first files).
+int AboveStandard(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
+/// A descriptor closed when it goes out of scope.
+struct OwnedFd {
+    int fd = -1;
+    ~OwnedFd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 }  // namespace
 
 ReplayVerifier::ReplayVerifier(std::string executable, double timeoutSeconds)
-    : executable_(std::move(executable)), timeoutSeconds_(timeoutSeconds) {}
+    : executable_(std::move(executable)), timeoutSeconds_(timeoutSeconds) {
+    if (executable_.empty()) return;
+    // O_PATH: starting it needs execute permission only, not read.
+    executableFd_ = AboveStandard(::open(executable_.c_str(), O_PATH | O_CLOEXEC));
+    if (executableFd_ < 0) openError_ = std::strerror(errno);
+}
+
+ReplayVerifier::~ReplayVerifier() {
+    if (executableFd_ >= 0) ::close(executableFd_);
+}
 
 std::string ReplayVerifier::SelfExecutable() {
     std::error_code ec;
@@ -60,41 +89,38 @@ platform::ReplayVerdict ReplayVerifier::Check(const std::string& text, int32_t s
                                      std::to_string(score));
     if (executable_.empty())
         return ReplayVerdict::Unchecked("there is no game executable to re-run the replay with");
+    if (executableFd_ < 0)
+        return ReplayVerdict::Unchecked("the replay check could not be started: " + openError_);
 
-    std::error_code ec;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / "hexpeg-replay-XXXXXX.json").string();
-    if (ec) pattern = "/tmp/hexpeg-replay-XXXXXX.json";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemps(name.data(), 5);
-    if (fd < 0)
+    // In memory, never on disk: it goes when the last process holding it ends.
+    OwnedFd file{AboveStandard(::memfd_create("hexpeg-replay", MFD_CLOEXEC))};
+    if (file.fd < 0)
         return ReplayVerdict::Unchecked(
             std::string("the replay could not be written for its check: ") + std::strerror(errno));
-    const std::string path(name.data());
-    const bool written = platform::WriteAll(fd, text);
-    ::close(fd);
-    struct Cleanup {
-        std::string path;
-        ~Cleanup() { ::unlink(path.c_str()); }
-    } cleanup{path};
-    if (!written) return ReplayVerdict::Unchecked("the replay could not be written for its check");
+    if (!platform::WriteAll(file.fd, text) || ::lseek(file.fd, 0, SEEK_SET) != 0)
+        return ReplayVerdict::Unchecked("the replay could not be written for its check");
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return ReplayVerdict::Unchecked("the replay check could not be started");
+    pipeFds[0] = AboveStandard(pipeFds[0]);
+    pipeFds[1] = AboveStandard(pipeFds[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    std::vector<std::string> args = {executable_, "--replay", path};
+    // The child reads the replay through /dev/stdin, from the start.
+    posix_spawn_file_actions_adddup2(&actions, file.fd, STDIN_FILENO);
+    std::vector<std::string> args = {executable_, "--replay", "/dev/stdin"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The kernel opens the file behind the handle before it closes the handle in the child.
+    const std::string handle = "/proc/self/fd/" + std::to_string(executableFd_);
     pid_t child = 0;
     const int spawned =
-        ::posix_spawn(&child, executable_.c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawn(&child, handle.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (spawned != 0) {

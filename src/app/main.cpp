@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     // Every match is recorded; the platform re-runs its replay before it takes the score.
     ReplayRecorder recorder(app, cl->recordPath);
     recorder.SetAutoplay(cl->autoplay);
-    const ReplayVerifier verifier(ReplayVerifier::SelfExecutable());
+    const ReplayVerifier verifier(ReplayVerifier::kSelfExecutable);
     TournamentPlatform::SetReplayCheck(
         [&recorder](int32_t score) { return recorder.Submitted(score); },
         [&verifier](const std::string& replay, const TournamentMatch&, int32_t score) {
