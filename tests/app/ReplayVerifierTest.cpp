@@ -15,6 +15,7 @@
 
 #include "app/Replay.h"
 #include "app/ReplayVerifier.h"
+#include "content/SceneValues.h"
 #include "platform/app/Files.h"
 
 namespace hexpeg {
@@ -76,7 +77,7 @@ class ReplayVerifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // A copy of the game outside the build tree still reads the game's content.
-        ::setenv("HEXPEG_CONTENT_DIR", HEXPEG_CONTENT_DIR, 0);
+        ::setenv("HEXPEG_CONTENT_DIR", fs::absolute(SceneValues::ContentDir()).c_str(), 0);
         ASSERT_TRUE(fs::exists(GameExecutable())) << GameExecutable();
         ASSERT_GT(Match().score, 0) << "the game did not record a match";
     }

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 
 namespace hexpeg::platform {
@@ -24,16 +26,31 @@ TournamentStore& LocalTournamentBackend::store() {
     return store_;
 }
 
+void LocalTournamentBackend::SetReplaysKept(int latest) {
+    replaysKept_ = latest;
+    store_.SetReplaysKept(latest);
+}
+
 bool LocalTournamentBackend::EnsureOpen() {
-    if (store_.isOpen()) return true;
-    const bool opened = store_.Open(storePath_);
-    if (!warned_ && (!opened || store_.readOnly())) {
-        warned_ = true;
-        Log::Warning("Tournament store " + storePath_ + ": " +
-                     (opened ? std::string("is read-only") : store_.lastError()) +
-                     "; scores cannot be saved.");
+    if (!store_.isOpen()) {
+        store_.SetReplaysKept(replaysKept_);
+        const bool opened = store_.Open(storePath_);
+        if (!warned_ && (!opened || store_.readOnly())) {
+            warned_ = true;
+            Log::Warning("Tournament store " + storePath_ + ": " +
+                         (opened ? std::string("is read-only") : store_.lastError()) +
+                         "; scores cannot be saved.");
+        }
+        if (!opened) return false;
     }
-    return opened;
+    // Tried until it works (a locked store comes back); this run's own matches stay playing.
+    if (!settled_ && !store_.readOnly()) {
+        int64_t firstOfThisRun = INT64_MAX;
+        for (const auto& [id, row] : rows_)
+            firstOfThisRun = std::min(firstOfThisRun, row);
+        settled_ = store_.AbandonPlaying(firstOfThisRun);
+    }
+    return true;
 }
 
 std::optional<int64_t> LocalTournamentBackend::RowOf(const TournamentMatch& match) {

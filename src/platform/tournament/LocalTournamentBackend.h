@@ -13,7 +13,8 @@ namespace hexpeg::platform {
 /// The default backend. Opens its store on first use; a store that cannot be opened (corrupt,
 /// unreachable) or written (read-only) is logged once as a warning, and from then on
 /// submissions fail with the reason while the platform keeps running. Each use retries the
-/// open, so a store that was only locked comes back by itself.
+/// open, so a store that was only locked comes back by itself. The first open of a run marks
+/// the matches earlier runs left playing as abandoned (their processes died mid-match).
 class LocalTournamentBackend final : public TournamentBackend {
 public:
     /// What the backend's own screens show (drawn once the UI canvas lands).
@@ -46,6 +47,9 @@ public:
     std::vector<MatchEntry> RecentMatches(int count) override;
     std::vector<LeaderboardRow> Leaderboard(int count) override;
 
+    /// Replays kept beside the latest scores (the best score's is kept too).
+    void SetReplaysKept(int latest);
+
     /// The view up now.
     View view() const { return view_; }
     /// The score the results view shows (the last one passed to ShowResults).
@@ -62,7 +66,9 @@ private:
 
     std::string storePath_;
     TournamentStore store_;
-    bool warned_ = false;  // the store's trouble is logged once
+    bool warned_ = false;   // the store's trouble is logged once
+    bool settled_ = false;  // earlier runs' unfinished matches are marked
+    int replaysKept_ = TournamentStore::kDefaultReplaysKept;
     View view_ = View::Hidden;
     int32_t resultsScore_ = 0;
     std::string lobbyMusic_;

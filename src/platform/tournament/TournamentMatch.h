@@ -7,8 +7,10 @@
 
 namespace hexpeg::platform {
 
-/// Where a match stands: played until it is scored or aborted.
-enum class MatchState { Playing, Submitted, Aborted };
+/// Where a match stands: played until it is scored or aborted. A store also keeps a score
+/// whose check has not finished (Pending), and settles a match whose process died mid-match
+/// (Abandoned).
+enum class MatchState { Playing, Submitted, Aborted, Abandoned, Pending };
 
 /// One match: its board comes from Pcg32(seed, id), so every entrant meets the same one.
 struct TournamentMatch {

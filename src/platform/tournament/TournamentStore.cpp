@@ -12,17 +12,20 @@ namespace {
 constexpr const char* kTournamentName = "Local";
 
 // The tables; constant text only, every value goes through a bound parameter.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS tournaments ("
-    "  id INTEGER PRIMARY KEY,"
-    "  name TEXT NOT NULL UNIQUE);"
-    "CREATE TABLE IF NOT EXISTS matches ("
+constexpr const char* kMatchesTable =
+    " ("
     "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
     "  tournament INTEGER NOT NULL REFERENCES tournaments(id),"
     "  number INTEGER NOT NULL,"
     "  seed TEXT NOT NULL,"  // decimal: SQLite's integers are signed, seeds use all 64 bits
-    "  state TEXT NOT NULL CHECK (state IN ('playing', 'submitted', 'aborted')),"
-    "  created INTEGER NOT NULL);"
+    "  state TEXT NOT NULL"
+    "    CHECK (state IN ('playing', 'submitted', 'aborted', 'abandoned', 'pending')),"
+    "  created INTEGER NOT NULL);";
+
+constexpr const char* kOtherTables =
+    "CREATE TABLE IF NOT EXISTS tournaments ("
+    "  id INTEGER PRIMARY KEY,"
+    "  name TEXT NOT NULL UNIQUE);"
     "CREATE TABLE IF NOT EXISTS scores ("
     "  match INTEGER NOT NULL UNIQUE REFERENCES matches(id),"
     "  score INTEGER NOT NULL,"
@@ -35,7 +38,15 @@ constexpr const char* kSchema =
     "  score INTEGER NOT NULL,"
     "  reason TEXT NOT NULL,"
     "  replay TEXT NOT NULL,"
-    "  refused INTEGER NOT NULL);";
+    "  refused INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS pending ("
+    "  match INTEGER NOT NULL UNIQUE REFERENCES matches(id),"
+    "  score INTEGER NOT NULL,"
+    "  replay TEXT NOT NULL,"
+    "  held INTEGER NOT NULL);";
+
+// PRAGMA user_version: 0 before the abandoned and pending states, 1 with them.
+constexpr int kSchemaVersion = 1;
 
 const char* StateName(MatchState state) {
     switch (state) {
@@ -45,6 +56,10 @@ const char* StateName(MatchState state) {
             return "submitted";
         case MatchState::Aborted:
             return "aborted";
+        case MatchState::Abandoned:
+            return "abandoned";
+        case MatchState::Pending:
+            return "pending";
     }
     return "playing";
 }
@@ -52,6 +67,8 @@ const char* StateName(MatchState state) {
 MatchState ParseState(const std::string& text) {
     if (text == "submitted") return MatchState::Submitted;
     if (text == "aborted") return MatchState::Aborted;
+    if (text == "abandoned") return MatchState::Abandoned;
+    if (text == "pending") return MatchState::Pending;
     return MatchState::Playing;
 }
 
@@ -131,6 +148,7 @@ bool TournamentStore::Open(const std::string& path) {
         Close();
         return Fail(reason);
     }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // Reading the header here is what finds a file that is not a database at all.
     if (sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr,
                      nullptr) != SQLITE_OK) {
@@ -174,13 +192,42 @@ bool TournamentStore::Open(const std::string& path) {
 
 bool TournamentStore::CreateSchema() {
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
-    bool ok = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok) {
-        Statement add(db_, "INSERT OR IGNORE INTO tournaments (name) VALUES (?)");
-        ok = add.BindText(1, kTournamentName).Run();
+    int version = 0;
+    {
+        Statement read(db_, "PRAGMA user_version");
+        if (!read.Step()) return Fail();
+        version = static_cast<int>(read.Int(0));
     }
-    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    return ok || Fail();
+    if (version < kSchemaVersion && !MigrateSchema(version)) return false;
+    Statement add(db_, "INSERT OR IGNORE INTO tournaments (name) VALUES (?)");
+    if (!add.BindText(1, kTournamentName).Run()) return Fail();
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+    return true;
+}
+
+bool TournamentStore::MigrateSchema(int version) {
+    bool hasMatches = false;
+    {
+        Statement find(db_,
+                       "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'matches'");
+        hasMatches = find.Step();
+        if (!find.ok()) return Fail();
+    }
+    std::string sql;
+    if (version == 0 && hasMatches) {
+        // A CHECK cannot be altered: the matches table is rebuilt with the states it now
+        // takes, its rows and ids kept (the other tables refer to them by id).
+        sql = std::string("CREATE TABLE matches_new") + kMatchesTable +
+              "INSERT INTO matches_new (id, tournament, number, seed, state, created) "
+              "  SELECT id, tournament, number, seed, state, created FROM matches;"
+              "DROP TABLE matches;"
+              "ALTER TABLE matches_new RENAME TO matches;";
+    } else {
+        sql = std::string("CREATE TABLE IF NOT EXISTS matches") + kMatchesTable;
+    }
+    sql += kOtherTables;
+    sql += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK || Fail();
 }
 
 void TournamentStore::Close() {
@@ -227,19 +274,26 @@ bool TournamentStore::StoreScore(int64_t row, int32_t score) {
     return StoreScore(row, score, std::string());
 }
 
+std::optional<MatchState> TournamentStore::StateOf(int64_t row) {
+    bool readable = true;
+    {
+        Statement find(db_, "SELECT state FROM matches WHERE id = ?");
+        if (find.BindInt(1, row).Step()) return ParseState(find.Text(0));
+        readable = find.ok();
+    }  // finished before the rollback
+    if (readable)
+        Fail("no such match in the store");
+    else
+        Fail();
+    return std::nullopt;
+}
+
 bool TournamentStore::StoreScore(int64_t row, int32_t score, const std::string& replay) {
     if (!db_) return Fail();
     // IMMEDIATE takes the write lock first, so a locked file fails before anything is read.
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
-    std::optional<MatchState> state;
-    {
-        Statement find(db_, "SELECT state FROM matches WHERE id = ?");
-        if (find.BindInt(1, row).Step())
-            state = ParseState(find.Text(0));
-        else if (!find.ok())
-            return Fail();
-    }  // finished before any rollback
-    if (!state) return Fail("no such match in the store");
+    const std::optional<MatchState> state = StateOf(row);
+    if (!state) return false;
     if (*state == MatchState::Aborted) return Fail("the match was aborted");
     Statement add(db_,
                   "INSERT INTO scores (match, score, submitted) VALUES (?, ?, ?) "
@@ -252,16 +306,79 @@ bool TournamentStore::StoreScore(int64_t row, int32_t score, const std::string& 
                        "ON CONFLICT (match) DO NOTHING");
         if (!keep.BindInt(1, row).BindText(2, replay).Run()) return Fail();
     }
+    Statement settle(db_, "DELETE FROM pending WHERE match = ?");
+    if (!settle.BindInt(1, row).Run()) return Fail();
     Statement mark(db_, "UPDATE matches SET state = ? WHERE id = ?");
     if (!mark.BindText(1, StateName(MatchState::Submitted)).BindInt(2, row).Run()) return Fail();
+    if (!PruneReplays()) return false;
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     Succeed();
     return true;
 }
 
+bool TournamentStore::PruneReplays() {
+    // Kept: the latest scores' replays and the best score's (the first to reach it). A replay
+    // waiting for its check lives in pending, apart.
+    Statement prune(db_,
+                    "DELETE FROM replays WHERE match IN ("
+                    "  SELECT id FROM matches WHERE tournament = ?1)"
+                    " AND match NOT IN ("
+                    "  SELECT s.match FROM scores s JOIN matches m ON m.id = s.match"
+                    "  WHERE m.tournament = ?1 ORDER BY s.rowid DESC LIMIT ?2)"
+                    " AND match NOT IN ("
+                    "  SELECT s.match FROM scores s JOIN matches m ON m.id = s.match"
+                    "  WHERE m.tournament = ?1 ORDER BY s.score DESC, s.rowid ASC LIMIT 1)");
+    return prune.BindInt(1, tournament_).BindInt(2, replaysKept_).Run() || Fail();
+}
+
+bool TournamentStore::HoldScore(int64_t row, int32_t score, const std::string& replay) {
+    if (!db_) return Fail();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+    const std::optional<MatchState> state = StateOf(row);
+    if (!state) return false;
+    if (*state == MatchState::Aborted) return Fail("the match was aborted");
+    if (*state != MatchState::Submitted) {
+        // The latest submission is the one held: the platform checks them one at a time.
+        Statement hold(db_,
+                       "INSERT INTO pending (match, score, replay, held) VALUES (?, ?, ?, ?) "
+                       "ON CONFLICT (match) DO UPDATE SET score = excluded.score, "
+                       "replay = excluded.replay, held = excluded.held");
+        if (!hold.BindInt(1, row).BindInt(2, score).BindText(3, replay).BindInt(4, NowMs()).Run())
+            return Fail();
+        Statement mark(db_, "UPDATE matches SET state = ? WHERE id = ?");
+        if (!mark.BindText(1, StateName(MatchState::Pending)).BindInt(2, row).Run()) return Fail();
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+    Succeed();
+    return true;
+}
+
+std::vector<HeldScore> TournamentStore::HeldScores() {
+    std::vector<HeldScore> out;
+    if (!db_) {
+        Fail();
+        return out;
+    }
+    Statement held(db_,
+                   "SELECT m.id, m.number, m.seed, p.score, p.replay FROM pending p "
+                   "JOIN matches m ON m.id = p.match WHERE m.tournament = ? AND m.state = ? "
+                   "ORDER BY m.id");
+    held.BindInt(1, tournament_).BindText(2, StateName(MatchState::Pending));
+    while (held.Step())
+        out.push_back({held.Int(0), held.Int(1), ParseSeed(held.Text(2)),
+                       static_cast<int32_t>(held.Int(3)), held.Text(4)});
+    if (!held.ok()) {
+        Fail();
+        return {};
+    }
+    Succeed();
+    return out;
+}
+
 bool TournamentStore::StoreRefusal(int64_t row, int32_t score, const std::string& reason,
                                    const std::string& replay) {
     if (!db_) return Fail();
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     Statement add(db_,
                   "INSERT INTO refusals (match, score, reason, replay, refused) "
                   "VALUES (?, ?, ?, ?, ?)");
@@ -272,6 +389,31 @@ bool TournamentStore::StoreRefusal(int64_t row, int32_t score, const std::string
              .BindInt(5, NowMs())
              .Run())
         return Fail();
+    // A refused score held pending is settled: the match is played on, as it was.
+    Statement drop(db_, "DELETE FROM pending WHERE match = ? AND score = ?");
+    if (!drop.BindInt(1, row).BindInt(2, score).Run()) return Fail();
+    Statement mark(db_,
+                   "UPDATE matches SET state = ? WHERE id = ? AND state = ? "
+                   "AND NOT EXISTS (SELECT 1 FROM pending WHERE match = ?)");
+    mark.BindText(1, StateName(MatchState::Playing))
+        .BindInt(2, row)
+        .BindText(3, StateName(MatchState::Pending))
+        .BindInt(4, row);
+    if (!mark.Run()) return Fail();
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+    Succeed();
+    return true;
+}
+
+bool TournamentStore::AbandonPlaying(int64_t beforeRow) {
+    if (!db_) return Fail();
+    Statement mark(db_,
+                   "UPDATE matches SET state = ? WHERE tournament = ? AND state = ? AND id < ?");
+    mark.BindText(1, StateName(MatchState::Abandoned))
+        .BindInt(2, tournament_)
+        .BindText(3, StateName(MatchState::Playing))
+        .BindInt(4, beforeRow);
+    if (!mark.Run()) return Fail();
     Succeed();
     return true;
 }

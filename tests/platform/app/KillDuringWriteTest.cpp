@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <random>
@@ -120,8 +121,10 @@ TEST_F(KillDuringWriteTest, ScoresKeepTheirReplaysAndTheStoreStaysWhole) {
         const int64_t last = best.value_or(0);
         EXPECT_TRUE(last == progress->done || last == progress->started || (!best && next == 1))
             << "round " << round << ": " << last;
-        // Every stored score has its replay; a match without a score has none.
+        // A kept replay is whole and belongs to a stored score; the latest kept replays (the
+        // best is the latest here) are all there, older ones pruned with the scores after them.
         int misses = 0;
+        int replays = 0;
         for (int64_t row = 1; misses < 3; ++row) {
             const auto match = after.FindMatch(row);
             if (!match) {
@@ -130,11 +133,14 @@ TEST_F(KillDuringWriteTest, ScoresKeepTheirReplaysAndTheStoreStaysWhole) {
             }
             misses = 0;
             const auto kept = after.FindReplay(row);
-            EXPECT_EQ(match->score.has_value(), kept.has_value()) << "row " << row;
             if (kept) {
+                ++replays;
+                EXPECT_TRUE(match->score) << "row " << row;
                 EXPECT_EQ(kept->size(), replay.size()) << "row " << row;
             }
         }
+        EXPECT_EQ(replays, std::min(after.ScoreCount(), TournamentStore::kDefaultReplaysKept))
+            << "round " << round;
         next = last + 1;
     }
     ASSERT_GT(next, kRounds) << "the writer should get well past one score a round";

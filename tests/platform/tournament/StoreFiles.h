@@ -52,4 +52,24 @@ private:
     bool ok_ = false;
 };
 
+/// A second connection reading the store (a backup, a shell at its prompt) in a transaction
+/// it holds until Release or destruction. Release may come from another thread.
+class ReadLock {
+public:
+    explicit ReadLock(const std::string& path) {
+        sqlite3_open(path.c_str(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN; SELECT COUNT(*) FROM matches;", nullptr, nullptr,
+                           nullptr) == SQLITE_OK;
+    }
+    ~ReadLock() { sqlite3_close(db_); }
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+    bool ok() const { return ok_; }
+    void Release() { sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
 }  // namespace hexpeg::test
