@@ -48,7 +48,7 @@ bool LocalTournamentBackend::EnsureOpen() {
         int64_t firstOfThisRun = INT64_MAX;
         for (const auto& [id, row] : rows_)
             firstOfThisRun = std::min(firstOfThisRun, row);
-        settled_ = store_.AbandonPlaying(firstOfThisRun);
+        settled_ = store_.AbandonPlaying(0, firstOfThisRun);
     }
     return true;
 }
@@ -99,6 +99,39 @@ void LocalTournamentBackend::RecordRefusal(const TournamentMatch& match, int32_t
     if (!row || !store_.StoreRefusal(*row, score, reason, replay))
         Log::Warning("Tournament store: the refused score of match " + std::to_string(match.id) +
                      " could not be kept: " + store_.lastError());
+}
+
+void LocalTournamentBackend::HoldScore(const TournamentMatch& match, int32_t score,
+                                       const std::string& replay) {
+    // Not logged when it fails: the platform holds the score too while this process lives.
+    if (const auto row = RowOf(match)) store_.HoldScore(*row, score, replay);
+}
+
+std::vector<HeldSubmission> LocalTournamentBackend::HeldScores() {
+    std::vector<HeldSubmission> out;
+    if (!EnsureOpen()) return out;
+    for (HeldScore& held : store_.HeldScores()) {
+        TournamentMatch match;
+        match.id = held.matchId;
+        match.seed = held.seed;
+        out.push_back({held.row, match, held.score, std::move(held.replay)});
+    }
+    return out;
+}
+
+SubmitOutcome LocalTournamentBackend::SettleHeldScore(const HeldSubmission& held,
+                                                      const std::string& refusal) {
+    if (!EnsureOpen()) return {false, "could not open the store: " + store_.lastError()};
+    if (refusal.empty()) {
+        if (!store_.StoreScore(held.key, held.score, held.replay))
+            return {false, "could not save the score: " + store_.lastError()};
+        return {};
+    }
+    // Refused, it leaves a match nobody plays any more.
+    if (!store_.StoreRefusal(held.key, held.score, refusal, held.replay) ||
+        !store_.AbandonPlaying(held.key, held.key + 1))
+        return {false, "could not keep the refusal: " + store_.lastError()};
+    return {};
 }
 
 std::optional<int64_t> LocalTournamentBackend::rowOf(int64_t matchId) const {

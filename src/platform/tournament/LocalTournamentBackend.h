@@ -37,6 +37,9 @@ public:
                                         const std::string& replay) override;
     void RecordRefusal(const TournamentMatch& match, int32_t score, const std::string& reason,
                        const std::string& replay) override;
+    void HoldScore(const TournamentMatch& match, int32_t score, const std::string& replay) override;
+    std::vector<HeldSubmission> HeldScores() override;
+    SubmitOutcome SettleHeldScore(const HeldSubmission& held, const std::string& refusal) override;
     /// The store row of a match of this run, if it has one (for the views and tests).
     std::optional<int64_t> rowOf(int64_t matchId) const;
     void AbortMatch(const TournamentMatch& match) override;

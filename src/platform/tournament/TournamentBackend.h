@@ -58,6 +58,14 @@ struct LeaderboardRow {
     int64_t matchId = 0;
 };
 
+/// A score an earlier run held while its check ran and never settled: its process died.
+struct HeldSubmission {
+    int64_t key = 0;  // the backend's own
+    TournamentMatch match;
+    int32_t score = 0;
+    std::string replay;
+};
+
 /// Swappable: the local backend by default, the test backend in tests. The platform runs the
 /// flow and the notifications; a backend only stores and shows. Called on the main thread;
 /// none of these may throw or block for long.
@@ -88,6 +96,20 @@ public:
     virtual void RecordRefusal(const TournamentMatch& match, int32_t score,
                                const std::string& reason, const std::string& replay) {
         (void)match, (void)score, (void)reason, (void)replay;
+    }
+    /// Keeps a score and its replay while its check runs, so a process that dies before the
+    /// verdict loses neither: SubmitScoreWithReplay or RecordRefusal settles it, or the next
+    /// run does (HeldScores). Backends that keep nothing ignore it.
+    virtual void HoldScore(const TournamentMatch& match, int32_t score, const std::string& replay) {
+        (void)match, (void)score, (void)replay;
+    }
+    /// The scores earlier runs held and never settled, the oldest first.
+    virtual std::vector<HeldSubmission> HeldScores() { return {}; }
+    /// Settles a held score by its verdict: stored with its replay when `refusal` is empty,
+    /// otherwise kept as refused with why.
+    virtual SubmitOutcome SettleHeldScore(const HeldSubmission& held, const std::string& refusal) {
+        (void)held, (void)refusal;
+        return {};
     }
     /// Ends the match without a score.
     virtual void AbortMatch(const TournamentMatch& match) = 0;

@@ -86,6 +86,10 @@ struct TournamentPlatform::State {
     std::function<void(int32_t, const SubmitOutcome&)> submissionObserver;
     uint64_t revision = 0;
 
+    bool heldSettled = false;
+
+    /// Once a run: the scores earlier runs held while their check ran, checked again.
+    void SettleHeldScores();
     /// The replay check of a submission; on success `replay` holds what proved the score.
     SubmitOutcome CheckReplay(Entry& entry, int32_t score, std::string& replay);
 };
@@ -102,6 +106,8 @@ SubmitOutcome TournamentPlatform::State::CheckReplay(Entry& entry, int32_t score
         replay = kept->second;
         return {};
     }
+    // Kept in the store first: a process that dies during the check loses nothing.
+    if (kept != entry.replays.end()) backend().HoldScore(entry.match, score, kept->second);
     const ReplayVerdict verdict =
         kept != entry.replays.end()
             ? replayVerifier(kept->second, entry.match, score)
@@ -125,6 +131,26 @@ SubmitOutcome TournamentPlatform::State::CheckReplay(Entry& entry, int32_t score
     return {false, why};
 }
 
+void TournamentPlatform::State::SettleHeldScores() {
+    if (heldSettled || !replayVerifier) return;
+    heldSettled = true;
+    for (const HeldSubmission& held : backend().HeldScores()) {
+        const ReplayVerdict verdict = replayVerifier(held.replay, held.match, held.score);
+        const std::string what = "Tournament: held score " + std::to_string(held.score) +
+                                 " of an earlier match " + std::to_string(held.match.id) + " ";
+        if (verdict.kind == ReplayVerdict::Kind::Unchecked) {
+            Log::Warning(what +
+                         "still not checked (tried again at the next start): " + verdict.why);
+            continue;
+        }
+        const std::string refusal =
+            verdict.kind == ReplayVerdict::Kind::Refused ? "score refused: " + verdict.why : "";
+        if (!refusal.empty()) Log::Warning(what + refusal);
+        const SubmitOutcome outcome = backend().SettleHeldScore(held, refusal);
+        if (!outcome.ok) Log::Warning(what + outcome.reason);
+    }
+}
+
 TournamentPlatform::State* TournamentPlatform::S() {
     return Engine::Exists() ? &Engine::Get().Service<State>() : nullptr;
 }
@@ -140,6 +166,7 @@ void TournamentPlatform::Launch(std::shared_ptr<MatchDelegate> delegate) {
     State* s = S();
     if (!s) return;
     s->delegate = std::move(delegate);
+    s->SettleHeldScores();
     s->screen = Screen::Lobby;
     ++s->revision;
     s->backend().ShowLobby();

@@ -405,14 +405,16 @@ bool TournamentStore::StoreRefusal(int64_t row, int32_t score, const std::string
     return true;
 }
 
-bool TournamentStore::AbandonPlaying(int64_t beforeRow) {
+bool TournamentStore::AbandonPlaying(int64_t fromRow, int64_t beforeRow) {
     if (!db_) return Fail();
     Statement mark(db_,
-                   "UPDATE matches SET state = ? WHERE tournament = ? AND state = ? AND id < ?");
+                   "UPDATE matches SET state = ? "
+                   "WHERE tournament = ? AND state = ? AND id >= ? AND id < ?");
     mark.BindText(1, StateName(MatchState::Abandoned))
         .BindInt(2, tournament_)
         .BindText(3, StateName(MatchState::Playing))
-        .BindInt(4, beforeRow);
+        .BindInt(4, fromRow)
+        .BindInt(5, beforeRow);
     if (!mark.Run()) return Fail();
     Succeed();
     return true;
@@ -566,7 +568,7 @@ std::vector<MatchEntry> TournamentStore::RecentMatches(int count) {
                      "LEFT JOIN refusals r ON r.rowid = "
                      "(SELECT MAX(rowid) FROM refusals WHERE match = m.id) "
                      "WHERE m.tournament = ? AND (s.score IS NOT NULL OR r.rowid IS NOT NULL "
-                     "OR m.state <> 'playing') "
+                     "OR m.state NOT IN ('playing', 'pending')) "
                      "ORDER BY m.id DESC LIMIT ?");
     recent.BindInt(1, tournament_).BindInt(2, count);
     while (recent.Step()) {

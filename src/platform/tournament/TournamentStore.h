@@ -87,9 +87,9 @@ public:
     /// held; false on failure.
     bool StoreRefusal(int64_t row, int32_t score, const std::string& reason,
                       const std::string& replay);
-    /// Marks abandoned every match still playing below `beforeRow` (all of them by default):
-    /// their processes died mid-match. Held scores stay pending. False on failure.
-    bool AbandonPlaying(int64_t beforeRow = INT64_MAX);
+    /// Marks abandoned every match still playing in rows [fromRow, beforeRow) (all of them by
+    /// default): their processes died mid-match. Held scores stay pending. False on failure.
+    bool AbandonPlaying(int64_t fromRow = 0, int64_t beforeRow = INT64_MAX);
     /// The replay kept with the match's score, or nothing.
     std::optional<std::string> FindReplay(int64_t row);
     /// Refused submissions kept for the match, or -1 when unreadable.
@@ -108,7 +108,8 @@ public:
     /// Stored scores, or -1 when unreadable.
     int ScoreCount();
     /// Up to `count` settled matches, the latest first: scored, refused (the last refusal's
-    /// score and why), aborted or abandoned. Playing ones are left out (empty when unreadable).
+    /// score and why), aborted or abandoned. Playing ones and held scores are left out, the
+    /// platform's to tell (empty when unreadable).
     std::vector<MatchEntry> RecentMatches(int count);
     /// The `count` best scores with their ranks (ties share one), the best first; `entrant`
     /// names whoever played them (empty when unreadable).

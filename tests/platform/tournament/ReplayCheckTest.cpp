@@ -193,5 +193,64 @@ TEST_F(ReplayCheckTest, AStoreThatCannotTakeTheScoreLosesNothingOnceItWorksAgain
     }
 }
 
+// The game is killed while its score is being checked: the score waits in the store, and the
+// next launch checks it again and settles it by its verdict.
+TEST_F(ReplayCheckTest, AScoreWhoseCheckWasCutShortIsCheckedAgainAtTheNextLaunch) {
+    const struct {
+        const char* what;
+        ReplayVerdict verdict;
+        std::optional<int32_t> best;
+        int refusals;
+        std::size_t held;
+    } cases[] = {
+        {"proven", {}, 700, 0, 0},
+        {"refused", ReplayVerdict::Refuse("the replay differs"), std::nullopt, 1, 0},
+        {"not checked again", ReplayVerdict::Unchecked("no time"), std::nullopt, 0, 1},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (round++) {
+            // A fresh store and a first run, as SetUp made the first one.
+            path = dir.File("tournament-" + std::to_string(round) + ".db");
+            t.reset();
+            SetUp();
+        }
+        unchecked = "the game was killed";  // the verdict never comes
+        EXPECT_EQ(Submit(700), "score not checked yet: the game was killed");
+        t.reset();
+
+        t = std::make_unique<test::TestApp>();
+        t->app().SetFrameHook([](uint64_t) { TournamentPlatform::Pump(); });
+        TournamentPlatform::SetStorePath(path);
+        int checks = 0;
+        TournamentPlatform::SetReplayCheck(
+            [](int32_t) { return std::optional<std::string>(); },
+            [&](const std::string& text, const TournamentMatch& match, int32_t score) {
+                ++checks;
+                EXPECT_EQ(text, replay);
+                EXPECT_EQ(match.id, 1);
+                EXPECT_EQ(score, 700);
+                return c.verdict;
+            });
+        TournamentPlatform::Launch(std::make_shared<NoDelegate>());
+        EXPECT_EQ(checks, 1);
+        EXPECT_EQ(TournamentPlatform::BestScore(), c.best);
+        TournamentPlatform::Launch(std::make_shared<NoDelegate>());
+        EXPECT_EQ(checks, 1) << "once a run";
+        t.reset();
+
+        TournamentStore& store = Store();
+        EXPECT_EQ(store.BestScore(), c.best);
+        EXPECT_EQ(store.RefusalCount(1), c.refusals);
+        EXPECT_EQ(store.HeldScores().size(), c.held);
+        EXPECT_EQ(store.FindMatch(1)->state, c.best   ? MatchState::Submitted
+                                             : c.held ? MatchState::Pending
+                                                      : MatchState::Abandoned);
+        EXPECT_EQ(store.FindReplay(1).has_value(), c.best.has_value());
+        backend.reset();
+    }
+}
+
 }  // namespace
 }  // namespace hexpeg::platform
