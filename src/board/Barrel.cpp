@@ -158,7 +158,8 @@ Entity& BuildBarrel(Scene& scene, Vec3 at) {
     splash.GetComponent<SpriteRenderer>()->SetEnabled(false);
     Entity& splashAt = scene.CreateEntity("SplashPosition", &root);
     splashAt.transform().SetLocalPosition({0.0f, kBarrelOpeningY, 0.0f});
-    Entity& sign = SpriteChild(scene, root, "TwoTimesMultiplier", "sign_x2", {0.55f, 0.75f},
+    // On the barrel's front, not above it: pegs stand a ball's width over the rim.
+    Entity& sign = SpriteChild(scene, root, "TwoTimesMultiplier", "sign_x2", {0.28f, -0.04f},
                                kBarrelSortingOrder + 2);
     sign.transform().SetLocalEulerAngles({0.0f, 0.0f, -10.0f});
 

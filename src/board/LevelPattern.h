@@ -11,10 +11,12 @@ namespace hexpeg {
 
 /// The board's geometry, written down once. The board is three slots stacked top to bottom;
 /// each container sits on the top edge of its slot, so a section's pegs have local y from 0
-/// down to -kBoardSlotHeight × patternSize and local x within ±kBoardWidth / 2.
-inline constexpr float kBoardWidth = 6.75f;      ///< world units
-inline constexpr float kBoardSlotHeight = 3.0f;  ///< one slot: a size-1 section
-inline constexpr float kTopContainerY = 3.75f;   ///< world y of the top slot's top edge
+/// down to -kBoardSlotHeight × patternSize and local x within ±kBoardWidth / 2. The slots end
+/// above the barrel's path with a ball's width to spare, and start as far under the loaded
+/// ball; sections keep their pegs 0.15 inside their slot, so neighbours leave a ball's width.
+inline constexpr float kBoardWidth = 6.75f;       ///< world units
+inline constexpr float kBoardSlotHeight = 2.56f;  ///< one slot: a size-1 section
+inline constexpr float kTopContainerY = 3.85f;    ///< world y of the top slot's top edge
 inline constexpr float kMiddleContainerY = kTopContainerY - kBoardSlotHeight;
 inline constexpr float kBottomContainerY = kTopContainerY - 2.0f * kBoardSlotHeight;
 

@@ -1,13 +1,19 @@
 // Board section files: the shipped set, bad files, and section sets whose draws could hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 
+#include "board/Barrel.h"
 #include "board/BoardFixture.h"
 #include "content/SceneValues.h"
+#include "content/Scenes.h"
 #include "content/art/PegShapes.h"
+#include "platform/app/Settings.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Rect.h"
 
 namespace hexpeg {
 namespace {
@@ -70,6 +76,93 @@ TEST(BoardLoader, EveryShippedBoardLaysOutInsideTheField) {
         }
         EXPECT_EQ(octo, kMatchCounts.octo);
         EXPECT_EQ(powerUp, kMatchCounts.powerUp);
+    }
+}
+
+// Where the match scene puts the barrel, the water and the loaded ball, read from the scene as
+// built: every shipped section, in every slot it can be drawn into, keeps a ball's width clear
+// of all three, and is never drawn under the barrel.
+TEST(BoardLoader, EveryShippedSectionKeepsClearOfTheBarrelTheWaterAndTheLoadedBall) {
+    test::TestApp t;
+    Settings::SetInt("TutorialComplete", 1);
+    RegisterScenes();
+    ASSERT_TRUE(SceneManager::LoadScene("Main"));
+    t.Frames(1);
+    const float room = 2.0f * kBallRadius;
+
+    // The barrel's sweep: what it draws, and what the ball meets with a ball's width round it.
+    Barrel* barrel = Barrel::Instance();
+    ASSERT_NE(barrel, nullptr);
+    Entity& barrelEntity = barrel->entity();
+    const Vec2 at = barrelEntity.transform().position().xy();
+    Rect drawn = Rect::MinMax(at, at), solid = drawn;
+    const auto grow = [](Rect& r, Vec2 lo, Vec2 hi) {
+        r = Rect::MinMax({std::min(r.x, lo.x), std::min(r.y, lo.y)},
+                         {std::max(r.xMax(), hi.x), std::max(r.yMax(), hi.y)});
+    };
+    for (SpriteRenderer* sprite : barrelEntity.GetComponentsInChildren<SpriteRenderer>()) {
+        if (!sprite->enabled() || !sprite->entity().activeInHierarchy()) continue;
+        const Rect local = sprite->localBounds();
+        const Transform& tr = sprite->transform();
+        for (Vec2 corner : {local.min(), Vec2{local.xMax(), local.y}, Vec2{local.x, local.yMax()},
+                            Vec2{local.xMax(), local.yMax()}}) {
+            const Vec2 p = tr.TransformPoint({corner.x, corner.y, 0.0f}).xy();
+            grow(drawn, p, p);
+        }
+    }
+    for (Collider2D* c : barrelEntity.GetComponentsInChildren<Collider2D>()) {
+        const Bounds2D b = c->bounds();
+        grow(solid, b.min, b.max);
+    }
+    ASSERT_TRUE(barrel->animator);
+    float left = 1e9f, right = -1e9f, low = 1e9f, high = -1e9f;
+    for (const AnimationKey& key : barrel->animator->keys) {
+        left = std::min(left, key.position.x);
+        right = std::max(right, key.position.x);
+        low = std::min(low, key.position.y);
+        high = std::max(high, key.position.y);
+    }
+    const auto sweep = [&](const Rect& r, float margin) {
+        return Rect::MinMax({r.x - at.x + left - margin, r.y - at.y + low - margin},
+                            {r.xMax() - at.x + right + margin, r.yMax() - at.y + high + margin});
+    };
+    const Rect drawnSweep = sweep(drawn, 0.0f), solidSweep = sweep(solid, room);
+
+    Entity* water = SceneManager::GetActiveScene()->FindEntity("WaterTrigger");
+    ASSERT_NE(water, nullptr);
+    const float waterTop = water->GetComponent<Collider2D>()->bounds().max.y;
+    const Ball* ball = Ball::Instance();
+    ASSERT_NE(ball, nullptr);
+    const Bounds2D loaded = ball->entity().GetComponent<Collider2D>()->bounds();
+
+    const PegManager* board = PegManager::Instance();
+    ASSERT_NE(board, nullptr);
+    Transform* slots[] = {board->topPatternContainer.get(), board->middlePatternContainer.get(),
+                          board->bottomPatternContainer.get()};
+
+    const BoardLoadResult r =
+        BoardLoader::Load(SceneValues::ContentDir() + "/boards", kMatchCounts, test::NamedSprite);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const auto overlaps = [](const Bounds2D& b, const Rect& r) {
+        return b.min.x < r.xMax() && r.x < b.max.x && b.min.y < r.yMax() && r.y < b.max.y;
+    };
+    for (std::size_t i = 0; i < r.sections.size(); ++i) {
+        const BoardSection& s = r.sections[i];
+        // A section fills its slot and those below it: the slots it can start in.
+        for (int slot = 0; slot + s.patternSize <= 3; ++slot) {
+            SCOPED_TRACE(s.name + " from slot " + std::to_string(slot));
+            Entity& root = Instantiate(r.templates[i], slots[slot]);
+            const LevelPattern& pattern = *root.GetComponent<LevelPattern>();
+            for (std::size_t k = 0; k < pattern.pegs.size(); ++k) {
+                SCOPED_TRACE("peg " + std::to_string(k));
+                const Bounds2D b = pattern.pegs[k]->pegCollider->bounds();
+                EXPECT_FALSE(overlaps(b, drawnSweep)) << "drawn under the barrel";
+                EXPECT_FALSE(overlaps(b, solidSweep)) << "no room for a ball beside the barrel";
+                EXPECT_GE(b.min.y, waterTop + room) << "at the water";
+                EXPECT_LE(b.max.y, loaded.min.y - room) << "under the loaded ball";
+            }
+            root.Destroy();
+        }
     }
 }
 
