@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "board/Peg.h"
 #include "content/GameArt.h"
 #include "content/art/PegShapes.h"
+#include "platform/app/Files.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
@@ -24,6 +24,8 @@ using nlohmann::json;
 namespace {
 
 constexpr int kPegSortingOrder = 10;  // figures on pegs draw above at 11
+// A section holds at most a few hundred pegs; a file this large is not a section.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 struct ShapeName {
     const char* name;  // in the files
@@ -336,14 +338,14 @@ BoardLoadResult BoardLoader::Load(const std::string& directory, BoardCounts coun
     std::vector<BoardSection> sections;
     for (const fs::path& path : files) {
         const std::string file = path.string();
-        std::ifstream in(path);
-        if (!in) {
-            result.error = Fail(file, "(file)", "cannot be opened");
+        std::string text, why;
+        if (ReadRegularFile(file, kMaxFileBytes, text, why) != ReadStatus::Ok) {
+            result.error = Fail(file, "(file)", "cannot be opened (" + why + ")");
             return result;
         }
         json j;
         try {
-            j = json::parse(in);
+            j = json::parse(text);
         } catch (const json::parse_error& e) {
             result.error =
                 Fail(file, "(file)", "not valid JSON near byte " + std::to_string(e.byte));

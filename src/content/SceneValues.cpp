@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "platform/app/Files.h"
 #include "platform/app/System.h"
 #include "platform/core/Log.h"
 
@@ -14,6 +14,9 @@ namespace hexpeg {
 using namespace platform;
 
 namespace {
+
+// A few hundred values; anything this large is not a values file.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 // Next to the executable or a few folders up (build/<preset>/hexpeg and its tests find the
 // source tree's content/), or in share/hexpeg/ beside an installed bin/.
@@ -106,15 +109,13 @@ std::string SceneValues::ContentDir() {
 
 SceneValues::SceneValues(const std::string& scene) {
     const std::string path = ContentDir() + "/values/" + scene + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (ReadRegularFile(path, kMaxFileBytes, text, why) != ReadStatus::Ok) {
         origin_ = path;
-        Fail(path + ": cannot be read");
+        Fail(path + ": cannot be read (" + why + ")");
         return;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    *this = FromText(text.str(), path);
+    *this = FromText(text, path);
 }
 
 SceneValues SceneValues::FromText(const std::string& text, const std::string& origin) {

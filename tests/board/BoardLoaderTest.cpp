@@ -262,6 +262,27 @@ TEST_F(BadFiles, ABadFileStopsTheLoadWithOneMessageNamingTheFileAndTheField) {
     }
 }
 
+// A FIFO would block the load, a device be read for ever: neither is opened.
+TEST_F(BadFiles, WhatIsNotAFileIsRefusedUnread) {
+    for (const char* name : {"02-null.json", "02-folder.json"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* good : {"01-a.json", "03-c.json"})
+            Write(good, std::string(R"({"patternSize": 1, "pegs": [)") + kGoodPeg + "]}");
+        if (name[3] == 'n')
+            fs::create_symlink("/dev/null", dir / name);
+        else
+            fs::create_directories(dir / name);
+        const BoardLoadResult r = BoardLoader::Load(dir.string(), {}, test::NamedSprite);
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(
+            r.error.find(std::string(name) + ": (file): cannot be opened (is not a regular file)"),
+            std::string::npos)
+            << r.error;
+    }
+}
+
 TEST(BoardLoader, ANonFiniteNumberIsRefusedByName) {
     nlohmann::json j =
         nlohmann::json::parse(std::string(R"({"patternSize": 1, "pegs": [)") + kGoodPeg + "]}");

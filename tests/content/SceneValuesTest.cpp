@@ -1,5 +1,9 @@
 // Scene values: read by component and field; bad values are one clear error, never a crash.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "content/SceneValues.h"
 #include "platform/core/Log.h"
@@ -21,6 +25,28 @@ TEST(SceneValuesTest, ReadsFieldsAndKeepsDefaultsForMissingOnes) {
     EXPECT_EQ(v.Colour("Canon", "line", Color::White()), Color::FromHex(0xFF8000, 0xCC / 255.0f));
     EXPECT_EQ(v.Int("Canon", "missing", 7), 7);
     EXPECT_EQ(v.Int("Nobody", "maxAngle", 3), 3);
+}
+
+// A values file that is a device or a FIFO is never read (it would not end, or block).
+TEST(SceneValuesTest, AValuesFileThatIsNotAFileIsOneErrorUnread) {
+    platform::Log::SetEcho(false);
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("hexpeg-values-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "values");
+    fs::create_symlink("/dev/null", dir / "values" / "null.json");
+    const char* was = std::getenv("HEXPEG_CONTENT_DIR");
+    const std::string before = was ? was : "";
+    ::setenv("HEXPEG_CONTENT_DIR", dir.c_str(), 1);
+    const SceneValues v("null");
+    if (was)
+        ::setenv("HEXPEG_CONTENT_DIR", before.c_str(), 1);
+    else
+        ::unsetenv("HEXPEG_CONTENT_DIR");
+    EXPECT_EQ(v.error(),
+              (dir / "values" / "null.json").string() + ": cannot be read (is not a regular file)");
+    fs::remove_all(dir);
 }
 
 TEST(SceneValuesTest, BadValuesNameTheFileAndTheField) {
