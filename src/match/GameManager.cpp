@@ -332,12 +332,17 @@ void GameManager::FadeIn(Callback callback) {
 
 void GameManager::AdjustTopElements() {
     const ApplicationSetup* setup = ApplicationSetup::Instance();
-    if (!setup || setup->thisScreenRate <= kTallScreenRate) return;
-    const float shift = (setup->thisScreenRate - kBaseScreenRate) * kTopShiftPerRate;
+    if (!setup) return;
+    const float rate = setup->thisScreenRate;
+    const float shift = rate > kTallScreenRate ? (rate - kBaseScreenRate) * kTopShiftPerRate : 0.0f;
+    topElementsRate_ = rate;
+    if (shift == topElementsShift_) return;
     for (const Ref<RectTransform>& element : elementsToAdjustTransform) {
         if (RectTransform* rect = element.get())
-            rect->SetAnchoredPosition(rect->anchoredPosition() + Vec2{0.0f, shift});
+            rect->SetAnchoredPosition(rect->anchoredPosition() +
+                                      Vec2{0.0f, shift - topElementsShift_});
     }
+    topElementsShift_ = shift;
 }
 
 void GameManager::ToggleBGWater() {
@@ -498,6 +503,10 @@ bool GameManager::MatchOver() const {
 }
 
 void GameManager::Update() {
+    if (pegManager)
+        if (const ApplicationSetup* setup = ApplicationSetup::Instance();
+            setup && setup->thisScreenRate != topElementsRate_)
+            AdjustTopElements();
     if (!Input::GetKeyDown(Key::C)) return;
     // Only a new look: the tiles, their lit levels and any set-up under way stay as they are,
     // and an ended match keeps the colours it ended in.

@@ -89,7 +89,8 @@ public:
     /// The full-screen cover leaves: from opaque to clear in 0.2 s after 0.5 s (scaled time).
     void FadeOut();
     /// On a screen taller than 16:9, moves elementsToAdjustTransform down by 150 canvas units
-    /// per unit of aspect ratio beyond it.
+    /// per unit of aspect ratio beyond it; again, from where they were laid out, whenever the
+    /// screen's rate changes (a resized window).
     void AdjustTopElements();
     /// Shows the background water entity when it is hidden and hides it when it is shown.
     void ToggleBGWater();
@@ -161,12 +162,14 @@ public:
     /// its board into pegManager: a scene of single pieces has no match to start.
     void Start() override;
     /// The key C: a new colour scheme over the scene and the hex tiles already laid. Ignored
-    /// once the match is over.
+    /// once the match is over. A resized window: the top elements follow the screen's new rate.
     void Update() override;
     /// The match has ended or is ending: time up, the final evaluation, the results.
     bool MatchOver() const;
 
 private:
+    float topElementsRate_ = 0.0f;   // the screen rate the top elements are placed for
+    float topElementsShift_ = 0.0f;  // canvas units they were moved by
     /// After 1 s of scaled time, opens the results.
     platform::Routine EndMatchRoutine();
     /// A feedback text from shotFeedbackUITemplate above spawnPos, kept on screen in x.

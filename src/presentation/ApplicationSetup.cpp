@@ -42,10 +42,20 @@ void ApplicationSetup::AdjustCameraSizeAndPosition() {
             Place(*camera, kBaseSize, 0.0f);
     }
     thisScreenRate = r;
+    fitted_ = true;
+    fittedWidth_ = System::screenWidth();
+    fittedHeight_ = System::screenHeight();
 }
 
 void ApplicationSetup::ResetCameraSizeAndPosition() {
     if (Camera* camera = Camera::main()) Place(*camera, kBaseSize, 0.0f);
+    fitted_ = false;
+}
+
+void ApplicationSetup::Update() {
+    if (fitted_ &&
+        (System::screenWidth() != fittedWidth_ || System::screenHeight() != fittedHeight_))
+        AdjustCameraSizeAndPosition();
 }
 
 }  // namespace hexpeg

@@ -23,6 +23,14 @@ public:
     /// Time scale 1, 60 frames a second, no screen sleep, and the camera fitted. In Awake, so
     /// thisScreenRate is there for every Start that reads it.
     void Awake() override;
+    /// A resized window gets the camera fitted again, unless the tutorial holds it at the base
+    /// (its closing fits it then).
+    void Update() override;
+
+private:
+    bool fitted_ = false;  // the camera is fitted, not reset
+    int fittedWidth_ = 0;  // the screen it was fitted to
+    int fittedHeight_ = 0;
 };
 
 }  // namespace hexpeg

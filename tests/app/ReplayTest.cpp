@@ -18,10 +18,15 @@
 #include "app/ReplayRecorder.h"
 #include "app/ReplayVerifier.h"
 #include "content/Scenes.h"
+#include "match/GameManager.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/PointerQueue.h"
+#include "platform/render/Camera.h"
 #include "platform/tournament/LocalTournamentBackend.h"
 #include "platform/tournament/Pcg32.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {
@@ -57,8 +62,11 @@ private:
     bool refused_ = false;
 };
 
+// What a player adds to the bot's input in a frame, before it is recorded.
+using ExtraInput = std::function<void(uint64_t frame, FrameInput& input)>;
+
 // One autoplay match with the window's uneven frame times, recorded as main records it.
-Recorded RecordMatch(uint64_t seed, bool lockedOnce = false) {
+Recorded RecordMatch(uint64_t seed, bool lockedOnce = false, ExtraInput extra = {}) {
     Recorded out;
     test::TestApp t;
     if (lockedOnce) TournamentPlatform::SetBackend(std::make_shared<LockedOnceBackend>());
@@ -68,6 +76,13 @@ Recorded RecordMatch(uint64_t seed, bool lockedOnce = false) {
     });
     ReplayRecorder recorder(t.app(), "");
     recorder.SetAutoplay(true);
+    if (extra) {
+        Application::InputFilter record = t.app().inputFilter();
+        t.app().SetInputFilter([extra, record](uint64_t frame, double delta, FrameInput& input) {
+            extra(frame, input);
+            record(frame, delta, input);
+        });
+    }
     TournamentPlatform::SetReplayCheck(
         [&](int32_t score) { return recorder.Submitted(score); },
         [&](const std::string& text, const TournamentMatch&, int32_t score) {
@@ -310,6 +325,84 @@ TEST(ReplayTest, FilesThatCannotBeJudgedAreRefusedBeforeParsing) {
     done = true;
     release.join();
     fs::remove_all(dir);
+}
+
+// The centre of a button on screen, when it is up and can be pressed.
+std::optional<Vec2> CentreOf(const char* name) {
+    for (Scene* scene : SceneManager::LoadedScenes()) {
+        Entity* e = scene->FindEntity(name);
+        const Button* button = e && e->activeInHierarchy() ? e->GetComponent<Button>() : nullptr;
+        if (!button || !button->IsInteractable()) continue;
+        const RectTransform* rt = e->GetComponent<RectTransform>();
+        const Rect r = rt->rect();
+        return rt->LocalToScreen().Apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    }
+    return std::nullopt;
+}
+
+// A player beside the bot: mid-match the window is made taller, the match paused with a
+// click quicker than a frame and resumed, then the window is made wider than portrait.
+struct ResizeAndPause {
+    PointerQueue clicks;
+    uint64_t playing = 0;  // frames of the match seen in AbleToShoot
+    uint64_t resumeUpSince = 0;
+    int resizes = 0, pauses = 0, resumes = 0;
+    std::vector<float> cameraSizes;  // the main camera's, a frame after each resize
+
+    void Click(Vec2 at) {
+        clicks.Down(9, at);
+        clicks.Up(9, at);
+    }
+    void operator()(uint64_t frame, FrameInput& input) {
+        const GameManager* game = GameManager::Instance();
+        if (game && game->currentGameState == GameState::AbleToShoot) ++playing;
+        if (resizes > 0 && cameraSizes.size() < static_cast<std::size_t>(resizes))
+            if (const Camera* camera = Camera::main())
+                cameraSizes.push_back(camera->orthographicSize);
+        if (playing == 60 && resizes == 0) {
+            input.resize = ScreenSize{540, 1170};
+            ++resizes;
+        } else if (playing >= 100 && pauses == 0) {
+            if (auto at = CentreOf("PauseButton")) Click(*at), ++pauses;
+        } else if (playing >= 150 && resizes == 1) {
+            input.resize = ScreenSize{900, 960};
+            ++resizes;
+        }
+        // Whatever paused the match, the player reads the panel for a second and resumes.
+        if (auto at = CentreOf("ResumeButton")) {
+            if (!resumeUpSince) resumeUpSince = frame;
+            if (frame - resumeUpSince == 60) Click(*at), ++resumes;
+        } else {
+            resumeUpSince = 0;
+        }
+        clicks.Take(input.pointers);
+    }
+};
+
+// A resize is part of the match: recorded with its frame, and the re-run is resized there
+// too, so its touches land where the player's did.
+TEST(ReplayTest, AMatchWithResizesAndAPauseReproduces) {
+    auto player = std::make_shared<ResizeAndPause>();
+    const Recorded rec =
+        RecordMatch(8, false, [player](uint64_t f, FrameInput& in) { (*player)(f, in); });
+    ASSERT_EQ(player->resizes, 2);
+    ASSERT_EQ(player->pauses, 1);
+    ASSERT_GE(player->resumes, 1);
+    // The camera was fitted to each new screen: taller shows more, wider keeps the base.
+    ASSERT_EQ(player->cameraSizes.size(), 2u);
+    EXPECT_NEAR(player->cameraSizes[0], (1170.0f / 540.0f) * 6.0f / 1.77777f, 1e-3f);
+    EXPECT_FLOAT_EQ(player->cameraSizes[1], 6.0f);
+    int resized = 0;
+    for (const ReplayFrame& f : rec.replay.frames)
+        resized += f.resize.has_value();
+    EXPECT_EQ(resized, 2);
+    ASSERT_FALSE(rec.replay.summary.is_null());
+    std::string error;
+    const auto read = ReadReplay(WriteReplay(rec.replay), error);
+    ASSERT_TRUE(read) << error;
+    const ReplayOutcome outcome = Play(*read);
+    EXPECT_EQ(outcome.verdict, ReplayOutcome::Verdict::Reproduced) << outcome.message;
+    EXPECT_EQ(outcome.summary, rec.replay.summary);
 }
 
 // App events and resizes are a frame's input like its keys: written and read back the same.

@@ -293,5 +293,22 @@ TEST_F(MatchStartTest, OnlyScreensTallerThanSixteenByNineMoveTheTopElementsDown)
     }
 }
 
+// A resized window changes the rate after the start: the elements move from where they
+// were laid out, never by one shift on top of another.
+TEST_F(MatchStartTest, TheTopElementsFollowAResizedScreen) {
+    GameManager& game = Match();
+    ApplicationSetup& setup = scene.CreateEntity("Setup").AddComponent<ApplicationSetup>();
+    RectTransform& element = scene.CreateEntity("Top").AddComponent<RectTransform>();
+    game.elementsToAdjustTransform.emplace_back(element);
+    element.SetAnchoredPosition({40.0f, 100.0f});
+    for (const auto& [rate, y] : {std::pair{2.0f, 66.655f}, std::pair{1.7f, 100.0f},
+                                  std::pair{2.1f, 51.655f}, std::pair{2.1f, 51.655f}}) {
+        SCOPED_TRACE(rate);
+        setup.thisScreenRate = rate;
+        game.AdjustTopElements();
+        EXPECT_NEAR(element.anchoredPosition().y, y, 0.01f);
+    }
+}
+
 }  // namespace
 }  // namespace hexpeg

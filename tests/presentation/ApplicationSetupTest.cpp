@@ -7,6 +7,7 @@
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "platform/input/InputDriver.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Clock.h"
 #include "presentation/ApplicationSetup.h"
@@ -85,6 +86,35 @@ TEST(ApplicationSetupRate, ASixteenByNineScreenCountsAsTallerThanTheBase) {
     EXPECT_LT(camera.orthographicSize, 6.0001f);
     EXPECT_GT(camera.transform().localPosition().y, 0.0f);
     EXPECT_LT(camera.transform().localPosition().y, 0.0001f);
+}
+
+// A resized window is fitted again in the frame of the resize, except while the tutorial
+// holds the camera at the base; its closing fits the screen as it is then.
+TEST(ApplicationSetupResize, AResizedWindowGetsTheCameraFittedAgain) {
+    test::TestApp t;
+    ScriptedInput script;
+    t.app().SetInputDriver(&script);
+    Scene& scene = SceneManager::CreateScene("Main");
+    Camera& camera = Camera::CreateMain(scene);
+    ApplicationSetup& setup = scene.CreateEntity("Setup").AddComponent<ApplicationSetup>();
+    EXPECT_NEAR(camera.orthographicSize, 6.0f, 1e-3f);  // 540 × 960, a hair taller than the base
+    script.Resize(3, 540, 1170);                        // taller: more shows above the board
+    script.Resize(5, 900, 960);                         // wider than portrait: the base view
+    script.Resize(8, 1080, 2340);                       // while the tutorial holds the base
+    t.Frames(3);
+    EXPECT_NEAR(camera.orthographicSize, (1170.0f / 540.0f) * 6.0f / ApplicationSetup::baseRate,
+                1e-4f);
+    EXPECT_NEAR(setup.thisScreenRate, 1170.0f / 540.0f, 1e-5f);
+    EXPECT_GT(camera.transform().localPosition().y, 1.0f);
+    t.Frames(2);
+    EXPECT_EQ(camera.orthographicSize, 6.0f);
+    EXPECT_EQ(camera.transform().localPosition().y, 0.0f);
+    setup.ResetCameraSizeAndPosition();
+    t.Frames(4);
+    EXPECT_EQ(camera.orthographicSize, 6.0f);
+    setup.AdjustCameraSizeAndPosition();
+    EXPECT_NEAR(camera.orthographicSize, 7.3125f, 5e-3f);
+    t.app().SetInputDriver(nullptr);
 }
 
 }  // namespace

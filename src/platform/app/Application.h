@@ -89,6 +89,7 @@ public:
     /// does, with the frame's real delta: replays record and play back here.
     using InputFilter = std::function<void(uint64_t frame, double realDelta, FrameInput& input)>;
     void SetInputFilter(InputFilter filter) { inputFilter_ = std::move(filter); }
+    const InputFilter& inputFilter() const { return inputFilter_; }
     /// Where Run takes each frame's real delta from instead of the clock (1/60 s headless):
     /// replays, and simulated window timing. Given the number of the frame about to run.
     /// In the window, Run then paces frames to those deltas.
