@@ -21,6 +21,8 @@ namespace {
 constexpr uint64_t kBotStream = 0x5EED'B07ull;  // its own stream: never the board's draws
 constexpr uint64_t kTapFrames = 3;
 constexpr uint64_t kDragFrames = 12;
+// Not the mouse's 0: in a window a player's clicks may join the bot's touches.
+constexpr int kFinger = 7;
 
 // The centre of a button on screen, if it is up and can be pressed.
 std::optional<Vec2> CentreOf(const Button* button) {
@@ -77,10 +79,10 @@ void AutoplayBot::Poll(uint64_t frame, FrameInput& input) {
     if (gesture_ != Gesture::None) {
         const uint64_t age = frame - gestureStart_;
         if (gesture_ == Gesture::Tap) {
-            pointers.push_back({0, age < kTapFrames, from_, false});
+            pointers.push_back({kFinger, age < kTapFrames, from_, false});
         } else {
             const float t = std::min(1.0f, static_cast<float>(age) / kDragFrames);
-            pointers.push_back({0, age <= kDragFrames, Vec2::Lerp(from_, to_, t), false});
+            pointers.push_back({kFinger, age <= kDragFrames, Vec2::Lerp(from_, to_, t), false});
         }
         const uint64_t length = gesture_ == Gesture::Tap ? kTapFrames : kDragFrames + 1;
         if (age >= length) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "content/ReplayTag.h"
 #include "content/SceneValues.h"
 #include "platform/app/Files.h"
 #include "platform/core/Engine.h"
@@ -556,6 +557,7 @@ uint32_t EngineStateHash() {
     for (Scene* scene : SceneManager::LoadedScenes()) {
         h = Fnv(h, scene->name().data(), scene->name().size());
         scene->ForEachEntity([&](Entity& e) {
+            if (e.CompareTag(kReplayTagTag)) return;  // only a watched run has it
             const Transform& t = e.transform();
             const Vec3 p = t.localPosition(), r = t.localEulerAngles(), s = t.localScale();
             const float values[] = {p.x, p.y, p.z, r.x, r.y, r.z, s.x, s.y, s.z};

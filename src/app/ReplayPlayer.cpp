@@ -5,6 +5,7 @@
 
 #include "app/Autoplay.h"
 #include "app/ReplayRecorder.h"
+#include "content/ReplayTag.h"
 #include "content/Scenes.h"
 #include "platform/app/Application.h"
 #include "platform/app/Settings.h"
@@ -117,6 +118,7 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
         out.message = "the Home scene cannot be built";
         return out;
     }
+    if (options.watch) ShowReplayTag();
 
     const bool summarised = !r.summary.is_null();
     const uint64_t lastFrame = summarised ? r.summaryFrame : r.submissionFrame;

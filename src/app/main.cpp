@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     const std::string first = cl->scene.empty() ? "Home" : cl->scene;
     if (!SceneManager::LoadScene(first)) return 2;
     if (cl->autoplay) {
+        app.SetWindowTouchesJoin(true);  // the watcher of a bot's match may pause it
         // The bot's own generator follows the run's seed; the boards follow the platform's.
         const uint64_t seed = cl->seed.value_or(1);
         return RunAutoplay(app, seed, cl->matches);

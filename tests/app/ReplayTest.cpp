@@ -17,6 +17,7 @@
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayVerifier.h"
+#include "content/ReplayTag.h"
 #include "content/Scenes.h"
 #include "match/GameManager.h"
 #include "platform/core/SceneManager.h"
@@ -27,6 +28,7 @@
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {
@@ -403,6 +405,26 @@ TEST(ReplayTest, AMatchWithResizesAndAPauseReproduces) {
     const ReplayOutcome outcome = Play(*read);
     EXPECT_EQ(outcome.verdict, ReplayOutcome::Verdict::Reproduced) << outcome.message;
     EXPECT_EQ(outcome.summary, rec.replay.summary);
+}
+
+// Watching shows it is a replay; the tag is no part of the match, so the digest that finds
+// where two runs part does not see it.
+TEST(ReplayTest, AWatchedReplayIsTaggedAndTheTagLeavesTheDigestAlone) {
+    test::TestApp t;
+    RegisterScenes();
+    ASSERT_TRUE(SceneManager::LoadScene("Home"));
+    const uint32_t before = EngineStateHash();
+    ShowReplayTag();
+    ShowReplayTag();  // once
+    EXPECT_EQ(EngineStateHash(), before);
+    ASSERT_TRUE(SceneManager::LoadScene("Home"));  // and it stays over the next scene
+    int tags = 0;
+    for (Scene* scene : SceneManager::LoadedScenes())
+        scene->ForEachEntity([&](Entity& e) {
+            const Text* text = e.GetComponent<Text>();
+            if (text && text->text() == "REPLAY" && e.activeInHierarchy()) ++tags;
+        });
+    EXPECT_EQ(tags, 1);
 }
 
 // App events and resizes are a frame's input like its keys: written and read back the same.

@@ -143,7 +143,11 @@ void Application::RunFrame(double realDelta) {
         // The driver's touches and keys stand for the devices'; the window's own events stay.
         driverInput_.Clear();
         inputDriver_->Poll(clock.frameCount, driverInput_);
-        input.pointers.swap(driverInput_.pointers);
+        if (windowTouchesJoin_)
+            input.pointers.insert(input.pointers.end(), driverInput_.pointers.begin(),
+                                  driverInput_.pointers.end());
+        else
+            input.pointers.swap(driverInput_.pointers);
         input.keys.insert(input.keys.end(), driverInput_.keys.begin(), driverInput_.keys.end());
         input.appEvents.insert(input.appEvents.end(), driverInput_.appEvents.begin(),
                                driverInput_.appEvents.end());

@@ -71,6 +71,9 @@ public:
     /// headless). The window's app events and resizes still arrive. Not owned; nullptr
     /// restores the default.
     void SetInputDriver(InputDriver* driver) { inputDriver_ = driver; }
+    /// With a driver set, the window's own touches join the driver's instead of giving way
+    /// (a player's clicks beside the autoplay bot's, which must use other finger ids).
+    void SetWindowTouchesJoin(bool join) { windowTouchesJoin_ = join; }
     /// Writes the current frame as PNG (renders one now when headless); false on failure.
     bool SaveScreenshot(const std::string& path);
     /// Renders this frame even when headless (for tests that read pixels).
@@ -114,6 +117,7 @@ private:
     std::function<double(uint64_t)> deltaSource_;
     bool quit_ = false;
     bool closeGuard_ = false;
+    bool windowTouchesJoin_ = false;
     bool hidden_ = false;
     int exitCode_ = 0;
     bool renderRequested_ = false;
