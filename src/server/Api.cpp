@@ -93,15 +93,29 @@ Api::Api(TournamentService& service, ReplayChecks* checks, Options options)
       http_(std::make_unique<httplib::Server>()) {
     auto& http = *http_;
     http.set_payload_max_length(options_.maxBodyBytes);
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
-        const std::string code = res.status == 413   ? "body_too_large"
-                                 : res.status == 404 ? "not_found"
-                                                     : "http_" + std::to_string(res.status);
-        SendError(res, res.status, code,
-                  res.status == 413   ? "the body is larger than the server takes"
-                  : res.status == 404 ? "no such address"
-                                      : "the request was refused");
+        // The HTTP library holds form-encoded bodies to 8 KB whatever the limit above says.
+        const bool form =
+            req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
+        switch (res.status) {
+            case 413:
+                SendError(res, 413, "body_too_large",
+                          form ? "a form-encoded body is held to 8 KB: send the body as JSON "
+                                 "with Content-Type: application/json"
+                               : "the body is larger than the server takes");
+                break;
+            case 404:
+                SendError(res, 404, "not_found", "no such address");
+                break;
+            case 400:
+                SendError(res, 400, "bad_request",
+                          "the request is malformed (a POST needs a Content-Length)");
+                break;
+            default:
+                SendError(res, res.status, "http_" + std::to_string(res.status),
+                          "the request was refused");
+        }
     });
 
     // Every handler answers JSON; refusals name the problem and change nothing.
