@@ -185,10 +185,14 @@ void BuildHome(Scene& scene) {
     home.splashCanvasGroup = Ref<CanvasGroup>(splash.entity().AddComponent<CanvasGroup>());
     splash.entity().AddComponent<Image>().SetColor(Color::FromHex(kSplashColour));
     Image& splashLogo =
-        Picture(splash.entity(), "SplashLogo", "splash_emblem", {0, 60}, {560, 560});
+        Picture(splash.entity(), "SplashLogo", "splash_emblem", {0, 200}, {500, 500});
     splashLogo.SetColor(Color::FromHex(0xFFFFFF, 0.0f));
     home.splashImage = Ref<Image>(splashLogo);
     home.splashTransform = Ref<Transform>(splashLogo.entity().transform());
+    // The game's name under the emblem, turning and growing with it.
+    Image& splashTitle = Picture(splashLogo.entity(), "SplashTitle", "logo", {0, -440}, {840, 400});
+    splashTitle.SetColor(Color::FromHex(0xFFFFFF, 0.0f));
+    home.splashTitleImage = Ref<Image>(splashTitle);
 
     RectTransform& fadeRect = FullScreen(root, "Fade");
     Image& fade = fadeRect.entity().AddComponent<Image>();

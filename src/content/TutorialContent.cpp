@@ -536,11 +536,10 @@ void BuildPage4(Built& b, TutorialManager& t) {
                    {kBarrelPeriod * 0.5f, {kBarrelSwing, kBarrelY}, 0.0f},
                    {kBarrelPeriod, {-kBarrelSwing, kBarrelY}, 0.0f}};
     motion.loop = true;
-    // The first ball comes down about 0.75 s after the page opens: be under it then.
-    motion.SetTime(kBarrelPeriod * 0.25f - 0.75f);
-    motion.Apply();
-
     BarrelTutorial& catcher = barrel.AddComponent<BarrelTutorial>();
+    // The first ball comes down about 0.75 s after the page opens: be under it then.
+    catcher.motionStart = kBarrelPeriod * 0.25f - 0.75f;
+    catcher.OnEnable();
     catcher.splashTrans = &splash.transform();
     catcher.splashPositionTrans = &splashAt.transform();
     catcher.splashTemplate = BarrelSplash();
@@ -580,6 +579,8 @@ void BuildTutorial(Entity& root) {
     backdrop.window = b.window;
     backdrop.windowCenter = {0.0f, kWindowY / kUnits};
     backdrop.windowSize = kWindowSize / kUnits;
+    t.demonstrationFrame = Rect::MinMax(backdrop.windowCenter - backdrop.windowSize * 0.5f,
+                                        backdrop.windowCenter + backdrop.windowSize * 0.5f);
 
     BuildPage1(b, t);
     std::array<SpriteRenderer*, 2> cannons{};

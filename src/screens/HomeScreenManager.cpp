@@ -3,6 +3,7 @@
 #include "match/VontraManager.h"
 #include "platform/app/Settings.h"
 #include "platform/app/System.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Prefab.h"
 #include "platform/input/Input.h"
@@ -32,6 +33,11 @@ bool TakesTouches(const CanvasGroup* group) {
     return group && group->blocksRaycasts;
 }
 
+// The splash belongs to a launch, not to every visit of the home screen.
+struct LaunchState {
+    bool splashShown = false;
+};
+
 void PlaySplash() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySplash();
 }
@@ -40,7 +46,14 @@ void PlaySplash() {
 
 void HomeScreenManager::Awake() {
     if (Transform* play = playButtonTrans.get()) play->SetLocalScale({0, 0, 0});
-    StartRoutine(AnimateSplash());
+    LaunchState& launch = Engine::Get().Service<LaunchState>();
+    if (!launch.splashShown) {
+        launch.splashShown = true;
+        splashRoutine = StartRoutine(AnimateSplash());
+    } else {
+        HideSplash();
+        StartRoutine(AnimateHome());
+    }
     if (QuadRenderer* sky = skyboxRend.get()) skyboxMaterial = &sky->material();
 
     // A missing key means on, and it stays missing: only a switch writes it.
@@ -65,6 +78,12 @@ void HomeScreenManager::FixedUpdate() {
 }
 
 void HomeScreenManager::Update() {
+    if (splashRoutine && TakesTouches(splashCanvasGroup.get()))
+        for (int i = 0; i < Input::touchCount(); ++i)
+            if (Input::GetTouch(i).phase == TouchPhase::Began) {
+                SkipSplash();
+                break;
+            }
     if (!Input::GetKeyDown(Key::Escape)) return;
     // While the platform's own screens cover the home screen, the key is theirs.
     if (TournamentPlatform::screen() != TournamentPlatform::Screen::Closed) return;
@@ -207,35 +226,66 @@ void HomeScreenManager::TurnMusicOFF() {
 }
 
 Routine HomeScreenManager::AnimateSplash() {
-    co_await WaitForSecondsRealtime{1.0f};
+    // A blink of blank screen only: the first frames of a launch may stutter.
+    co_await WaitForSecondsRealtime{kSplashDelay};
     Transform* logo = splashTransform.get();
     if (logo) {
         logo->SetLocalScale({0, 0, 0});
         logo->SetLocalEulerAngles({0, 0, kHiddenAngle});
-        Tweens::Scale(*logo, 1.0f, 0.3f).SetEase(Ease::OutBack).SetUpdate(true);
-        Tweens::LocalRotation(*logo, {0, 0, 0}, 0.3f).SetEase(Ease::OutBack).SetUpdate(true);
+        splashTweens.push_back(
+            Tweens::Scale(*logo, 1.0f, 0.3f).SetEase(Ease::OutBack).SetUpdate(true));
+        splashTweens.push_back(
+            Tweens::LocalRotation(*logo, {0, 0, 0}, 0.3f).SetEase(Ease::OutBack).SetUpdate(true));
     }
-    if (Image* image = splashImage.get())
-        Tweens::Alpha(*image, 1.0f, 0.3f).SetEase(Ease::OutBack).SetUpdate(true);
+    FadeSplashImages(1.0f, Ease::OutBack);
     co_await WaitForSecondsRealtime{1.5f};
 
     if ((logo = splashTransform.get())) {
-        Tweens::Scale(*logo, 0.0f, 0.3f).SetEase(Ease::InBack).SetUpdate(true);
-        Tweens::LocalRotation(*logo, {0, 0, kHiddenAngle}, 0.3f)
-            .SetEase(Ease::InBack)
-            .SetUpdate(true);
+        splashTweens.push_back(
+            Tweens::Scale(*logo, 0.0f, 0.3f).SetEase(Ease::InBack).SetUpdate(true));
+        splashTweens.push_back(Tweens::LocalRotation(*logo, {0, 0, kHiddenAngle}, 0.3f)
+                                   .SetEase(Ease::InBack)
+                                   .SetUpdate(true));
     }
-    if (Image* image = splashImage.get())
-        Tweens::Alpha(*image, 0.0f, 0.3f).SetEase(Ease::InBack).SetUpdate(true);
+    FadeSplashImages(0.0f, Ease::InBack);
     co_await WaitForSecondsRealtime{0.5f};
+    EndSplash(0.5f);
+}
 
+void HomeScreenManager::FadeSplashImages(float alpha, Ease ease) {
+    for (Image* image : {splashImage.get(), splashTitleImage.get()})
+        if (image)
+            splashTweens.push_back(
+                Tweens::Alpha(*image, alpha, 0.3f).SetEase(ease).SetUpdate(true));
+}
+
+void HomeScreenManager::EndSplash(float fade) {
+    splashRoutine = {};
     if (CanvasGroup* splash = splashCanvasGroup.get()) {
         Ref<CanvasGroup> ref(splash);
-        Tweens::Alpha(*splash, 0.0f, 0.5f).SetUpdate(true).OnComplete([ref] {
+        Tweens::Alpha(*splash, 0.0f, fade).SetUpdate(true).OnComplete([ref] {
             TakeTouches(ref.get(), false);
         });
     }
     StartRoutine(AnimateHome());
+}
+
+void HomeScreenManager::SkipSplash() {
+    StopRoutine(splashRoutine);
+    for (Tween& tween : splashTweens)
+        tween.Kill();
+    splashTweens.clear();
+    // The logo goes with the cover; the touch that skipped presses nothing under it.
+    for (Image* image : {splashImage.get(), splashTitleImage.get()})
+        if (image) Tweens::Alpha(*image, 0.0f, kSkipFade).SetUpdate(true);
+    EndSplash(kSkipFade);
+}
+
+void HomeScreenManager::HideSplash() {
+    if (CanvasGroup* splash = splashCanvasGroup.get()) {
+        splash->SetAlpha(0.0f);
+        TakeTouches(splash, false);
+    }
 }
 
 Routine HomeScreenManager::AnimateHome() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Prefab.h"
@@ -26,6 +27,7 @@ class HomeScreenManager : public platform::Component {
 public:
     platform::Ref<platform::Transform> splashTransform;        ///< scene; the splash logo
     platform::Ref<platform::Image> splashImage;                ///< scene; its alpha is animated
+    platform::Ref<platform::Image> splashTitleImage;           ///< scene; the name, with the logo
     platform::Ref<platform::CanvasGroup> splashCanvasGroup;    ///< scene; blocks input while up
     platform::Ref<platform::CanvasGroup> canvasGroup;          ///< scene; the home controls
     platform::Ref<platform::Transform> playButtonTrans;        ///< scene
@@ -70,15 +72,20 @@ public:
     /// The tutorial over the home screen.
     void OpenTutorial();
 
-    /// The play button hidden, the splash started, the stored switches shown.
+    /// The play button hidden, the splash started (on the first home screen of a launch; later
+    /// ones go straight to the play button), the stored switches shown.
     void Awake() override;
     /// The sky scrolls a step.
     void FixedUpdate() override;
-    /// The back key.
+    /// A touch skips the splash; the back key.
     void Update() override;
 
     /// The sky's per-step scroll, in repetitions of its texture.
     static constexpr float kSkyScroll = 0.0005f;
+    /// Real seconds of blank screen before the splash logo pops in.
+    static constexpr float kSplashDelay = 0.2f;
+    /// Real seconds a skipped splash takes to clear.
+    static constexpr float kSkipFade = 0.2f;
 
 private:
     void TurnSoundON();
@@ -87,12 +94,18 @@ private:
     void TurnMusicOFF();
     platform::Routine AnimateSplash();
     platform::Routine AnimateHome();
+    void FadeSplashImages(float alpha, platform::Ease ease);
+    void EndSplash(float fade);
+    void SkipSplash();
+    void HideSplash();
     void FadeOutThen(std::function<void()> done);
     void ShowSwitch(platform::Image* icon, platform::Image* block, bool on);
 
     bool soundOn = true;
     bool musicOn = true;
     platform::Tween settingsTween;
+    platform::RoutineHandle splashRoutine;      // set while the splash runs
+    std::vector<platform::Tween> splashTweens;  // the logo's, killed by a skip
 };
 
 }  // namespace hexpeg

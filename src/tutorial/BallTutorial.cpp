@@ -1,5 +1,8 @@
 #include "tutorial/BallTutorial.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Entity.h"
 #include "tutorial/CanonTutorial.h"
 
@@ -8,6 +11,7 @@ namespace hexpeg {
 using namespace platform;
 
 void BallTutorial::Shoot(Vec2 pos, Vec2 dir) {
+    entity().SetActive(true);
     (trans ? *trans : transform()).SetLocalPosition({pos.x, pos.y, 0.0f});
     if (body2D) {
         body2D->SetBodyType(RigidbodyType2D::Dynamic);
@@ -15,6 +19,7 @@ void BallTutorial::Shoot(Vec2 pos, Vec2 dir) {
     }
     if (trail) {
         trail->Clear();
+        trail->emitting = true;
         trail->SetEnabled(true);
     }
 }
@@ -27,9 +32,34 @@ void BallTutorial::Stop() {
     }
 }
 
+void BallTutorial::Rest(Vec2 at) {
+    if (body2D) body2D->SetBodyType(RigidbodyType2D::Static);
+    Transform& t = trans ? *trans : transform();
+    t.SetPosition({at.x, at.y, t.position().z});
+    if (trail) trail->emitting = false;
+}
+
+void BallTutorial::PutAway() {
+    Stop();
+    entity().SetActive(false);
+}
+
+bool BallTutorial::InFlight() const {
+    return entity().activeInHierarchy() && body2D && body2D->bodyType() == RigidbodyType2D::Dynamic;
+}
+
+float BallTutorial::Radius() const {
+    const CircleCollider2D* circle = entity().GetComponent<CircleCollider2D>();
+    if (!circle) return 0.0f;
+    const Vec3 scale = transform().lossyScale();
+    return circle->radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+}
+
 void BallTutorial::OnTriggerEnter2D(Collider2D& other) {
     if (!other.entity().CompareTag("GhostBall")) return;
-    if (CanonTutorial* canon = CanonTutorial::Instance()) canon->ballTouchedGhostBall = true;
+    // The other pages' balls fly through where page 1's ghost ball was left.
+    CanonTutorial* canon = CanonTutorial::Instance();
+    if (canon && canon->ballTutorial.get() == this) canon->ballTouchedGhostBall = true;
 }
 
 }  // namespace hexpeg

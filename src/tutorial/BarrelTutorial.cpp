@@ -2,6 +2,7 @@
 
 #include "platform/core/Entity.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Animator.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tweens.h"
@@ -11,6 +12,13 @@
 namespace hexpeg {
 
 using namespace platform;
+
+void BarrelTutorial::OnEnable() {
+    if (Animator* motion = entity().GetComponent<Animator>()) {
+        motion->SetTime(motionStart);
+        motion->Apply();
+    }
+}
 
 void BarrelTutorial::OnTriggerEnter2D(Collider2D& other) {
     Entity* from = &other.entity();

@@ -14,7 +14,10 @@ public:
     platform::Ref<platform::Transform> splashTrans;          // raised and lowered by a splash
     platform::Ref<platform::Transform> splashPositionTrans;  // parent of the splash effect
     platform::PrefabRef splashTemplate;                      // the splash effect
+    float motionStart = 0.0f;  // clip seconds its motion starts from each time it comes out
 
+    /// Its motion starts over, in step with the demonstration that starts with it.
+    void OnEnable() override;
     /// A "BallTutorial" entering the opening stops, drops out of sight and splashes.
     void OnTriggerEnter2D(platform::Collider2D& other) override;
     /// The splash rising and falling back, and its effect for 2 s.

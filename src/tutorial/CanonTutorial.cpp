@@ -120,6 +120,14 @@ void CanonTutorial::ShootCanon() {
     }
 }
 
+void CanonTutorial::Ready() {
+    StopRoutine(waitToHideRoutine);
+    ballTouchedGhostBall = false;
+    ableToShoot = true;
+    if (ghostBallTrans) ghostBallTrans->entity().SetActive(true);
+    updatePrediction = true;
+}
+
 Routine CanonTutorial::WaitToHideLineRenderer() {
     int n = 0;
     for (;;) {

@@ -70,6 +70,9 @@ public:
     void ResetCanonAim();
     /// Fires the cannon's ball with a muzzle flash; the line then shrinks behind the ball.
     void ShootCanon();
+    /// Ready for a fresh demonstration, whatever the last one was doing when it was left: may
+    /// shoot, ghost ball shown, no line retraction running.
+    void Ready();
     /// Once per frame: eats the line from the cannon end; hides it at the ghost ball.
     platform::Routine WaitToHideLineRenderer();
 

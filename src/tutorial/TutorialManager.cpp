@@ -11,6 +11,8 @@
 #include "platform/app/Settings.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/WorldText.h"
 #include "platform/time/Clock.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/ApplicationSetup.h"
@@ -25,6 +27,22 @@ using namespace platform;
 namespace {
 
 constexpr float kFade = 0.2f;
+constexpr float kLabelGap = 0.04f;  // world units kept between two points labels
+constexpr float kLabelLife = 2.0f;  // seconds a label's holder outlives it by far
+
+// A world text's laid-out size in world units at scale 1; zero without fonts.
+Vec2 MeasureText(const WorldText& text) {
+    constexpr float kPixelsPerUnit = 100.0f;
+    TextStyle style;
+    style.fontSize = text.fontSize;
+    style.unitScale = kPixelsPerUnit / 10.0f;
+    style.bold = text.bold;
+    style.lineSpacing = text.lineSpacing;
+    style.alignment = text.alignment;
+    TextLayout layout;
+    layout.Update(text.text(), style);
+    return Vec2{layout.metrics().width, layout.metrics().height} / kPixelsPerUnit;
+}
 
 void SetAlpha(SpriteRenderer& sprite, float alpha) {
     Color c = sprite.color();
@@ -247,6 +265,28 @@ void TutorialManager::FixedUpdate() {
         world->Step(Time::fixedDeltaTime());
 }
 
+void TutorialManager::Update() {
+    KeepBallsInFrame();
+    SeparateCountLabels();
+}
+
+void TutorialManager::KeepBallsInFrame() {
+    const Rect& frame = demonstrationFrame;
+    if (frame.width <= 0.0f || frame.height <= 0.0f) return;
+    for (const Ref<BallTutorial>& ref :
+         {ballTutorialPage1, ballTutorialPage2, ballTutorialPage3, ballTutorialPage4}) {
+        BallTutorial* ball = ref.get();
+        if (!ball || !ball->InFlight()) continue;
+        // Out once wholly behind the frame's edge.
+        const float r = ball->Radius();
+        const Vec2 p = ball->transform().position().xy();
+        const Vec2 lo = frame.min() - Vec2{r, r};
+        const Vec2 hi = frame.max() + Vec2{r, r};
+        if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) continue;
+        ball->Rest({std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)});
+    }
+}
+
 // ---- Page pieces -------------------------------------------------------------------------
 
 const TutorialManager::SpriteList& TutorialManager::PageSprites(int page) const {
@@ -318,6 +358,9 @@ void TutorialManager::ActivatePage1() {
 void TutorialManager::DeactivatePage1() {
     FadePageSprites(0, false);
     StopRoutine(canonTutorialRoutine);
+    StopTap();
+    // Its ball would fly on unseen through the next page's pieces.
+    if (ballTutorialPage1) ballTutorialPage1->PutAway();
     if (CanonTutorial* canon = canonTutorial.get()) {
         canon->SetEnabled(false);
         if (canon->lineRenderer) canon->lineRenderer->SetEnabled(false);
@@ -342,7 +385,8 @@ void TutorialManager::DeactivatePage2() {
         if (PegTutorial* peg = pegTutorials[i].get(); peg && peg->pegCollider)
             peg->pegCollider->SetEnabled(false);
     StopRoutine(pegsTutorialRoutine);
-    if (ballTutorialPage2) ballTutorialPage2->Stop();
+    if (ballTutorialPage2) ballTutorialPage2->PutAway();
+    ClearCountLabels();
 }
 
 void TutorialManager::ActivatePage3() {
@@ -354,7 +398,8 @@ void TutorialManager::ActivatePage3() {
 
 void TutorialManager::DeactivatePage3() {
     StopRoutine(hexesTutorialRoutine);
-    if (ballTutorialPage3) ballTutorialPage3->Stop();
+    // Stopped in mid-air, it would stand in page 4's ball's way unseen.
+    if (ballTutorialPage3) ballTutorialPage3->PutAway();
     SetPageSprites(2, false);
     EnableHexes(0, false, false);
 }
@@ -365,6 +410,8 @@ void TutorialManager::ActivatePage4() {
     SetPageSprites(2, true, 1);
     EnableHexes(1, true, true);
     SetPageSprites(3, true);
+    // Its cannon shows straight from the start, not at page 3's last angle.
+    if (shootPointTutorialPage2) shootPointTutorialPage2->SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
     StopRoutine(barrelTutorialRoutine);
     barrelTutorialRoutine = StartRoutine(BarrelTutorialRoutine());
 }
@@ -374,7 +421,7 @@ void TutorialManager::DeactivatePage4() {
     StopRoutine(barrelTutorialRoutine);
     SetPageSprites(2, true, 1);
     EnableHexes(1, true, true);
-    if (ballTutorialPage4) ballTutorialPage4->Stop();
+    if (ballTutorialPage4) ballTutorialPage4->PutAway();
     SetPageSprites(3, false);
 }
 
@@ -390,9 +437,13 @@ void TutorialManager::ShootFromLaunchPoint(BallTutorial* ball) {
 }
 
 Routine TutorialManager::CanonTutorialRoutine() {
+    // A clean start, even when the page was left in the middle of a shot.
+    StopTap();
+    if (ballTutorialPage1) ballTutorialPage1->Stop();
     if (CanonTutorial* canon = canonTutorial.get()) {
-        canon->UpdatePrediction();
+        canon->Ready();
         canon->ResetCanonAim();
+        canon->UpdatePrediction();
     }
     if (RectTransform* finger = fingerPointerTrans.get())
         finger->SetAnchoredPosition({0.0f, finger->anchoredPosition().y});
@@ -425,25 +476,29 @@ Routine TutorialManager::CanonTutorialRoutine() {
 
     // The tap: the finger presses and lifts, then the mark rings out under it.
     if (RectTransform* finger = fingerPointerTrans.get()) {
-        Ref<RectTransform> fingerRef(finger);
-        Ref<RectTransform> markRef = pointerImpactTrans;
-        Ref<Image> markImage = pointerImpact;
-        Tweens::Scale(finger->transform(), 1.2f, 0.2f).OnComplete([fingerRef, markRef, markImage] {
-            if (!fingerRef) return;
-            Tweens::Scale(fingerRef->transform(), 1.0f, 0.1f)
-                .SetEase(Ease::Linear)
-                .OnComplete([fingerRef, markRef, markImage] {
-                    if (!fingerRef || !markRef) return;
-                    markRef->SetAnchoredPosition(fingerRef->anchoredPosition() +
-                                                 Vec2{20.0f, 90.0f});
-                    markRef->transform().SetLocalScale({1.0f, 1.0f, 1.0f});
-                    Tweens::Scale(markRef->transform(), 2.0f, 0.15f);
-                    if (Image* image = markImage.get()) {
-                        Tweens::Alpha(*image, 1.0f, 0.1f);
-                        Tweens::Alpha(*image, 0.0f, 0.3f).SetDelay(0.15f);
-                    }
-                });
-        });
+        Ref<TutorialManager> self(this);
+        tapTweens.push_back(Tweens::Scale(finger->transform(), 1.2f, 0.2f).OnComplete([self] {
+            RectTransform* fingerRect = self ? self->fingerPointerTrans.get() : nullptr;
+            if (!fingerRect) return;
+            self->tapTweens.push_back(
+                Tweens::Scale(fingerRect->transform(), 1.0f, 0.1f)
+                    .SetEase(Ease::Linear)
+                    .OnComplete([self] {
+                        if (!self) return;
+                        RectTransform* fingerAt = self->fingerPointerTrans.get();
+                        RectTransform* mark = self->pointerImpactTrans.get();
+                        if (!fingerAt || !mark) return;
+                        mark->SetAnchoredPosition(fingerAt->anchoredPosition() +
+                                                  Vec2{20.0f, 90.0f});
+                        mark->transform().SetLocalScale({1.0f, 1.0f, 1.0f});
+                        self->tapTweens.push_back(Tweens::Scale(mark->transform(), 2.0f, 0.15f));
+                        if (Image* image = self->pointerImpact.get()) {
+                            self->tapTweens.push_back(Tweens::Alpha(*image, 1.0f, 0.1f));
+                            self->tapTweens.push_back(
+                                Tweens::Alpha(*image, 0.0f, 0.3f).SetDelay(0.15f));
+                        }
+                    }));
+        }));
     }
     co_await WaitForSecondsRealtime{0.3f};
 
@@ -459,10 +514,12 @@ Routine TutorialManager::CanonTutorialRoutine() {
         if (c->lineRenderer) c->lineRenderer->SetEnabled(true);
     }
     if (ballTutorialPage1) ballTutorialPage1->Stop();
+    tapTweens.clear();
     canonTutorialRoutine = StartRoutine(CanonTutorialRoutine());
 }
 
 Routine TutorialManager::PegsTutorialRoutine() {
+    countLabels.clear();  // the last count's labels finish on their own
     for (const Ref<PegTutorial>& peg : pegTutorials)
         if (peg) peg->RespawnPeg();
     co_await WaitForSecondsRealtime{0.2f};
@@ -474,22 +531,91 @@ Routine TutorialManager::PegsTutorialRoutine() {
     co_await WaitForSecondsRealtime{4.3f};
     if (ballTutorialPage2) ballTutorialPage2->entity().SetActive(false);
 
-    // Every peg is counted, lit or not, with the points growing as in a combo.
+    // The lit pegs are counted, as the page says, with the points growing as in a combo;
+    // the pegs the ball missed stay for the next shot.
+    int combo = 0;
     for (size_t i = 0; i < pegTutorials.size(); ++i) {
-        if (PegTutorial* peg = pegTutorials[i].get()) {
-            peg->CountPeg();
-            if (pegPointsUITemplate) {
-                const Vec3 at = peg->transform().position();
-                const float depth = -static_cast<float>(i + 1) / 10.0f;
-                Entity& label = Instantiate(pegPointsUITemplate, {at.x, at.y + 0.2f, depth});
-                if (PegPoints* points = label.GetComponent<PegPoints>())
-                    points->SetupPegPoints(10 * static_cast<int>(i) + 10, 1);
-            }
-        }
+        PegTutorial* peg = pegTutorials[i].get();
+        if (!peg || !peg->isHit()) continue;
+        peg->CountPeg();
+        ++combo;
+        const Vec3 at = peg->transform().position();
+        AddCountLabel({at.x, at.y + 0.2f, -static_cast<float>(combo) / 10.0f}, 10 * combo);
         co_await WaitForSecondsRealtime{0.05f};
     }
     co_await WaitForSecondsRealtime{0.5f};
     pegsTutorialRoutine = StartRoutine(PegsTutorialRoutine());
+}
+
+void TutorialManager::AddCountLabel(const Vec3& at, int points) {
+    if (!pegPointsUITemplate) return;
+    // The label pops and rises on its holder; the holder alone is moved to keep labels apart.
+    Entity& holder = entity().scene().CreateEntity("CountLabel", &entity());
+    holder.transform().SetPosition(at);
+    Entity& label = Instantiate(pegPointsUITemplate, at, {}, &holder.transform());
+    PegPoints* pegPoints = label.GetComponent<PegPoints>();
+    if (pegPoints) pegPoints->SetupPegPoints(points, 1);
+    const WorldText* text = label.GetComponentInChildren<WorldText>();
+    Vec2 size = text ? MeasureText(*text) : Vec2{};
+    if (text && &text->entity() != &label) {
+        const Vec3 face = text->transform().localScale();
+        size = {size.x * std::fabs(face.x), size.y * std::fabs(face.y)};
+    }
+    holder.Destroy(kLabelLife);
+    countLabels.push_back({Ref<Entity>(holder), Ref<Entity>(label), size});
+}
+
+void TutorialManager::SeparateCountLabels() {
+    // Each label keeps clear of the ones counted before it, lifted above any it would cover.
+    std::vector<Rect> placed;
+    for (CountLabel& c : countLabels) {
+        Entity* holder = c.holder.get();
+        Entity* label = c.label.get();
+        if (!holder || !label) continue;
+        const Vec3 scale = label->transform().lossyScale();
+        const Vec2 size{c.size.x * std::fabs(scale.x), c.size.y * std::fabs(scale.y)};
+        if (size.x <= 0.0f || size.y <= 0.0f) continue;
+        const Vec2 at = label->transform().position().xy();
+        Rect box = Rect::MinMax(at - size * 0.5f, at + size * 0.5f);
+        float lift = 0.0f;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Rect& other : placed) {
+                const bool apart =
+                    box.xMax() + kLabelGap <= other.x || other.xMax() + kLabelGap <= box.x ||
+                    box.yMax() + kLabelGap <= other.y || other.yMax() + kLabelGap <= box.y;
+                if (apart) continue;
+                const float up = other.yMax() + kLabelGap - box.y;
+                box.y += up;
+                lift += up;
+                moved = true;
+            }
+        }
+        if (lift > 0.0f) {
+            const Vec3 p = holder->transform().position();
+            holder->transform().SetPosition({p.x, p.y + lift, p.z});
+        }
+        placed.push_back(box);
+    }
+}
+
+void TutorialManager::ClearCountLabels() {
+    for (CountLabel& c : countLabels)
+        if (Entity* label = c.label.get())
+            if (PegPoints* points = label->GetComponent<PegPoints>()) {
+                points->StopAllRoutines();
+                points->RemovePegPoints();
+            }
+    countLabels.clear();
+}
+
+void TutorialManager::StopTap() {
+    for (Tween& tween : tapTweens)
+        tween.Kill();
+    tapTweens.clear();
+    if (RectTransform* finger = fingerPointerTrans.get())
+        finger->transform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    if (Image* mark = pointerImpact.get()) mark->SetColor(mark->color().WithAlpha(0.0f));
 }
 
 Routine TutorialManager::HexesTutorialRoutine() {

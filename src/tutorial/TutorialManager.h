@@ -11,8 +11,10 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Rect.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Routine.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -59,6 +61,9 @@ public:
     platform::Ref<BallTutorial> ballTutorialPage4;
     platform::Ref<platform::Entity> barrelTutorial;  // active on page 4 only
     platform::Ref<platform::Entity> playButtonObject;
+    /// World box of the window onto the demonstrations: a ball that leaves it rests there,
+    /// out of sight, its trail fading inside. Empty: balls fly on.
+    platform::Rect demonstrationFrame;
 
 private:
     std::vector<float> page1OriginalSpriteAlphas;
@@ -71,6 +76,15 @@ private:
     platform::RoutineHandle hexesTutorialRoutine;
     platform::RoutineHandle barrelTutorialRoutine;
     bool closing = false;  // CloseTutorial has run
+    // Page 2's points labels of the current count, each on a holder that keeps it clear of
+    // the earlier ones, with its text's size at scale 1.
+    struct CountLabel {
+        platform::Ref<platform::Entity> holder;
+        platform::Ref<platform::Entity> label;
+        platform::Vec2 size;
+    };
+    std::vector<CountLabel> countLabels;
+    std::vector<platform::Tween> tapTweens;  // page 1's finger and tap mark
 
 public:
     bool viaHome = false;  // set by the home screen before SetupTutorial
@@ -115,6 +129,9 @@ public:
 
     /// Over "Home", steps that scene's physics once per fixed step.
     void FixedUpdate() override;
+    /// Balls that left the frame rest; page 2's labels keep apart. Runs before the pieces'
+    /// own updates (the manager is made first), so no trail records a point outside.
+    void Update() override;
 
     /// 0-based index of the page shown.
     int page() const { return currentPage; }
@@ -131,6 +148,11 @@ private:
     void EnableHexes(size_t from, bool enable, bool reset);
     void ActivatePage(int page);
     void DeactivatePage(int page);
+    void StopTap();
+    void ClearCountLabels();
+    void AddCountLabel(const platform::Vec3& at, int points);
+    void SeparateCountLabels();
+    void KeepBallsInFrame();
 };
 
 }  // namespace hexpeg

@@ -15,6 +15,7 @@
 #include "platform/time/Clock.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "screens/HomeScreenManager.h"
 #include "support/TestApp.h"
 #include "tutorial/TutorialManager.h"
@@ -24,7 +25,7 @@ namespace {
 
 using namespace platform;
 
-constexpr int kSplashFrames = 215;  // 3.5 s to the splash's end, and a little more
+constexpr int kSplashFrames = 175;  // 2.75 s to the splash's end, and a little more
 
 class HomeScreenTest : public ::testing::Test {
 protected:
@@ -45,6 +46,12 @@ protected:
         t.Frames(1);
     }
     bool Quit() { return t.app().quitRequested(); }
+    uint64_t Frame() { return t.app().engine().clock().frameCount; }
+    // The centre of an element on the screen, in pixels.
+    Vec2 ScreenCentre(const std::string& name) {
+        const RectTransform& rt = *Find(name)->GetComponent<RectTransform>();
+        return rt.LocalToScreen().Apply(rt.rect().center());
+    }
     float Alpha(const Ref<Image>& image) { return image->color().a; }
 
     test::TestApp t;
@@ -56,13 +63,17 @@ TEST_F(HomeScreenTest, SplashThenPlayButtonAndTheBackKeyQuitsOnlyFromTheBareHome
     Load();
     Transform& play = *home->playButtonTrans;
     EXPECT_EQ(play.localScale().x, 0.0f);
-    t.Frames(60 * 3 - 2);
-    Back();  // during the splash: nothing
+    t.Frames(30);  // the name is up at once, not after a blank second
+    EXPECT_FLOAT_EQ(Alpha(home->splashImage), 1.0f);
+    EXPECT_FLOAT_EQ(Alpha(home->splashTitleImage), 1.0f);
+    EXPECT_EQ(home->splashTitleImage->sprite()->name(), "logo");
+    t.Frames(100);  // to 2.2 s: the cover starts to fade
+    Back();         // during the splash: nothing
     EXPECT_TRUE(home->splashCanvasGroup->blocksRaycasts);
     EXPECT_FALSE(Find("Fade")->activeSelf());
-    EXPECT_EQ(play.localScale().x, 0.0f) << "the button comes in from 3.3 s";
+    EXPECT_EQ(play.localScale().x, 0.0f) << "the button comes in from 2.5 s";
 
-    t.Frames(kSplashFrames - 60 * 3);
+    t.Frames(kSplashFrames - 132);
     EXPECT_FALSE(home->splashCanvasGroup->blocksRaycasts);
     EXPECT_FLOAT_EQ(play.localScale().x, 1.0f);
     EXPECT_FALSE(Quit());
@@ -74,6 +85,39 @@ TEST_F(HomeScreenTest, SplashThenPlayButtonAndTheBackKeyQuitsOnlyFromTheBareHome
     t.Frames(4);
     EXPECT_TRUE(Quit());
     EXPECT_FLOAT_EQ(home->fade->color().a, 1.0f);
+}
+
+TEST_F(HomeScreenTest, SplashOnceALaunchAndATouchSkipsIt) {
+    Load();
+    t.Frames(30);
+    ASSERT_TRUE(home->splashCanvasGroup->blocksRaycasts);
+    // A tap where the play button will be: the splash goes, the button is not pressed.
+    const Vec2 at = ScreenCentre("PlayButton");
+    input.Tap(Frame() + 1, 0, at, 20);
+    t.Frames(1);
+    t.Frames(14);  // the quick fade
+    EXPECT_FALSE(home->splashCanvasGroup->blocksRaycasts);
+    EXPECT_FLOAT_EQ(home->splashCanvasGroup->alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(Alpha(home->splashImage), 0.0f);
+    t.Frames(25);  // 0.3 s, then the button pops in
+    EXPECT_FLOAT_EQ(home->playButtonTrans->localScale().x, 1.0f);
+    t.Frames(30);
+    EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Closed);
+    t.Frames(kSplashFrames);
+    EXPECT_FLOAT_EQ(Alpha(home->splashImage), 0.0f) << "a skipped splash does not come back";
+
+    // Back from the platform: the home screen is up at once, the button in 0.55 s.
+    ButtonOf("PlayButton").Click();
+    t.Frames(30);
+    ASSERT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);
+    ASSERT_TRUE(SceneManager::LoadScene("Home"));
+    t.Frames(1);
+    home = Find("HomeScreen")->GetComponent<HomeScreenManager>();
+    EXPECT_FALSE(home->splashCanvasGroup->blocksRaycasts);
+    EXPECT_FLOAT_EQ(home->splashCanvasGroup->alpha(), 0.0f);
+    t.Frames(34);
+    EXPECT_FLOAT_EQ(home->playButtonTrans->localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(Alpha(home->splashImage), 0.0f);
 }
 
 TEST_F(HomeScreenTest, BackKeyClosesTheTutorialAtOnceThenTheSettings) {

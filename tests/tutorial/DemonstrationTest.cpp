@@ -1,5 +1,5 @@
 // The tutorial's demonstration pieces and routines: aim limits, the prediction, the sweeps,
-// the peg count, the barrel's catch.
+// the count of the lit pegs, the barrel's catch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,7 +129,7 @@ TEST_F(DemonstrationTest, ReturningToPageOneRestartsTheDemonstration) {
     EXPECT_TRUE(canon->enabled());
 }
 
-TEST_F(DemonstrationTest, EveryPegIsCountedWithGrowingPoints) {
+TEST_F(DemonstrationTest, TheLitPegsAreCountedWithGrowingPoints) {
     tutorial->NextPage();
     t.Frames(13 + 12 + 10);  // page 2 in, the pegs respawned, the ball away
     std::vector<PegTutorial*> pegs;
@@ -137,17 +137,17 @@ TEST_F(DemonstrationTest, EveryPegIsCountedWithGrowingPoints) {
         pegs.push_back(p.get());
     ASSERT_GE(pegs.size(), 3u);
     t.Frames(60 * 4 + 20);  // the ball's 4.3 s
-    int lit = 0;
+    std::vector<PegTutorial*> lit, missed;
     for (PegTutorial* p : pegs)
-        lit += p->isHit();
-    EXPECT_GT(lit, 0);
-    EXPECT_LT(lit, static_cast<int>(pegs.size()));  // some missed: they are counted too
+        (p->isHit() ? lit : missed).push_back(p);
+    ASSERT_GT(lit.size(), 1u);
+    ASSERT_GT(missed.size(), 0u);
 
-    // The labels as they come (the first ones are gone before the last ones show).
+    // The labels as they come, the lit pegs only, in counting order.
     std::vector<Entity*> seen;
     std::vector<std::string> labels;
     const auto allCounted = [&] {
-        for (PegTutorial* p : pegs)
+        for (PegTutorial* p : lit)
             if (p->entity().activeSelf()) return false;
         return true;
     };
@@ -157,14 +157,16 @@ TEST_F(DemonstrationTest, EveryPegIsCountedWithGrowingPoints) {
             if (!e.GetComponent<PegPoints>()) return;
             if (std::find(seen.begin(), seen.end(), &e) != seen.end()) return;
             seen.push_back(&e);
-            labels.push_back(e.GetComponent<WorldText>()->text());
+            labels.push_back(e.GetComponentInChildren<WorldText>()->text());
         });
     }
-    ASSERT_EQ(labels.size(), pegs.size());
+    ASSERT_EQ(labels.size(), lit.size());
     for (size_t i = 0; i < labels.size(); ++i)
         EXPECT_EQ(labels[i], "+<size=4>" + std::to_string(10 * (i + 1)));
-    for (PegTutorial* p : pegs)
+    for (PegTutorial* p : lit)
         EXPECT_FALSE(p->entity().activeSelf());
+    for (PegTutorial* p : missed)  // not counted: they stay for the next shot
+        EXPECT_TRUE(p->entity().activeSelf());
 
     t.Frames(40);  // the next cycle brings them back unlit
     for (PegTutorial* p : pegs) {
