@@ -565,8 +565,33 @@ void TutorialManager::AddCountLabel(const Vec3& at, int points) {
     countLabels.push_back({Ref<Entity>(holder), Ref<Entity>(label), size});
 }
 
+namespace {
+
+// Half the gap, so that a box just moved the whole gap away counts as apart despite rounding.
+bool Apart(const Rect& a, const Rect& b) {
+    constexpr float kApart = kLabelGap * 0.5f;
+    return a.xMax() + kApart <= b.x || b.xMax() + kApart <= a.x || a.yMax() + kApart <= b.y ||
+           b.yMax() + kApart <= a.y;
+}
+
+// The box moved up (or down) past every placed box it meets.
+Rect Clear(Rect box, const std::vector<Rect>& placed, bool up) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Rect& other : placed) {
+            if (Apart(box, other)) continue;
+            box.y = up ? other.yMax() + kLabelGap : other.y - kLabelGap - box.height;
+            moved = true;
+        }
+    }
+    return box;
+}
+
+}  // namespace
+
 void TutorialManager::SeparateCountLabels() {
-    // Each label keeps clear of the ones counted before it, lifted above any it would cover.
+    // Each label keeps clear of the ones counted before it: lifted above any it would cover,
+    // or put below them where above would leave the frame.
     std::vector<Rect> placed;
     for (CountLabel& c : countLabels) {
         Entity* holder = c.holder.get();
@@ -576,26 +601,18 @@ void TutorialManager::SeparateCountLabels() {
         const Vec2 size{c.size.x * std::fabs(scale.x), c.size.y * std::fabs(scale.y)};
         if (size.x <= 0.0f || size.y <= 0.0f) continue;
         const Vec2 at = label->transform().position().xy();
-        Rect box = Rect::MinMax(at - size * 0.5f, at + size * 0.5f);
-        float lift = 0.0f;
-        for (bool moved = true; moved;) {
-            moved = false;
-            for (const Rect& other : placed) {
-                const bool apart =
-                    box.xMax() + kLabelGap <= other.x || other.xMax() + kLabelGap <= box.x ||
-                    box.yMax() + kLabelGap <= other.y || other.yMax() + kLabelGap <= box.y;
-                if (apart) continue;
-                const float up = other.yMax() + kLabelGap - box.y;
-                box.y += up;
-                lift += up;
-                moved = true;
-            }
+        const Rect box = Rect::MinMax(at - size * 0.5f, at + size * 0.5f);
+        Rect moved = Clear(box, placed, true);
+        const Rect& frame = demonstrationFrame;
+        if (frame.height > 0.0f && moved.yMax() > frame.yMax()) {
+            const Rect below = Clear(box, placed, false);
+            if (below.y >= frame.y) moved = below;
         }
-        if (lift > 0.0f) {
+        if (moved.y != box.y) {
             const Vec3 p = holder->transform().position();
-            holder->transform().SetPosition({p.x, p.y + lift, p.z});
+            holder->transform().SetPosition({p.x, p.y + moved.y - box.y, p.z});
         }
-        placed.push_back(box);
+        placed.push_back(moved);
     }
 }
 

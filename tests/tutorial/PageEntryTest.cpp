@@ -13,6 +13,7 @@
 #include "content/Scenes.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/Collision2D.h"
 #include "platform/render/Rect.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/WorldText.h"
@@ -210,6 +211,34 @@ TEST_F(PageEntryTest, EachPageEnteredAtAnyMomentShowsItsDemonstrationClean) {
             EXPECT_TRUE(caught) << "page 4's ball never reached the barrel";
         }
     }
+}
+
+// However many pegs the ball lights, their labels come up apart: here every one of them (the
+// last few then find room only above the frame).
+TEST_F(PageEntryTest, ALongCountsLabelsKeepApart) {
+    Open();
+    Turn(2);
+    t.Frames(60 * 4 + 20);  // the ball's flight
+    BallTutorial& ball = *tutorial->ballTutorialPage2;
+    Collision2D touch;
+    touch.entity = &ball.entity();
+    for (const auto& peg : tutorial->pegTutorials)
+        peg->OnCollisionEnter2D(touch);
+    const size_t pegs = tutorial->pegTutorials.size();
+    std::vector<PegPoints*> labels;
+    for (int f = 0; f < 120 && labels.size() < pegs; ++f) {
+        t.Frames(1);
+        labels = Labels();
+    }
+    ASSERT_EQ(labels.size(), pegs);
+    t.Frames(15);  // the last one has popped
+    Shot("page2-every-peg-lit");
+    std::vector<Rect> boxes;
+    for (PegPoints* label : labels)
+        boxes.push_back(LabelBox(*label->entity().GetComponentInChildren<WorldText>()));
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(Overlap(boxes[i], boxes[j])) << i << " over " << j;
 }
 
 }  // namespace
