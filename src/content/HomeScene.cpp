@@ -1,6 +1,7 @@
 #include "content/HomeScene.h"
 
 #include "content/GameArt.h"
+#include "content/LegalTexts.h"
 #include "content/PresentationContent.h"
 #include "content/ScreensContent.h"
 #include "content/TutorialContent.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/ApplicationSetup.h"
 #include "screens/HomeScreenManager.h"
+#include "screens/LegalPanel.h"
 
 namespace hexpeg {
 
@@ -26,9 +28,11 @@ using namespace screens;
 
 namespace {
 
-constexpr const char* kTermsOfUseUrl = "https://hexpeg.example/terms";
-constexpr const char* kPrivacyPolicyUrl = "https://hexpeg.example/privacy";
 constexpr uint32_t kSplashColour = 0x16235C;
+// The terms and privacy texts' box, canvas units: each page of them is written to fit it.
+constexpr float kLegalBodyWidth = 800.0f;
+constexpr float kLegalBodyHeight = 1080.0f;
+constexpr float kLegalFontSize = 44.0f;
 constexpr uint32_t kFadeColour = 0x0B1433;
 
 // The sky: taller than the tallest phone's view, its texture at its own aspect, so only a
@@ -63,6 +67,60 @@ Button& Switch(Entity& parent, const std::string& name, const std::string& capti
     label.SetColor(Color::FromHex(kInk));
     label.shadowOffset = {0, 0};
     return button;
+}
+
+// The terms and privacy texts over the settings panel: a card like it, a page at a time.
+LegalPanel& BuildLegalPanel(Entity& root) {
+    RectTransform& rect = FullScreen(root, "LegalPanel");
+    LegalPanel& panel = rect.entity().AddComponent<LegalPanel>();
+    panel.canvasGroup = Ref<CanvasGroup>(HiddenGroup(rect.entity()));
+    panel.termsOfUse = TermsOfUseText();
+    panel.privacyPolicy = PrivacyPolicyText();
+    Ref<LegalPanel> self(panel);
+    const auto bind = [self](Button& button, void (LegalPanel::*action)()) {
+        button.AddListener([self, action] {
+            if (LegalPanel* p = self.get()) (p->*action)();
+        });
+    };
+
+    RectTransform& dim = RectTransform::Create(rect.entity(), "Dim");
+    dim.Stretch(-200);
+    dim.entity().AddComponent<Image>().SetColor(Color::FromHex(0x0A1030, 0.6f));
+    RectTransform& card = Element(rect.entity(), "LegalCard", {0, -20}, {940, 1500});
+    Image& face = card.entity().AddComponent<Image>();
+    face.SetSprite(GameArt::Get("ui_panel"));
+    face.type = ImageType::Sliced;
+
+    RectTransform& ribbon = Element(card.entity(), "LegalTitle", {0, 745}, {640, 170});
+    Image& ribbonFace = ribbon.entity().AddComponent<Image>();
+    ribbonFace.SetSprite(GameArt::Get("ui_button_white"));
+    ribbonFace.type = ImageType::Sliced;
+    ribbonFace.SetColor(Color::FromHex(kAccent));
+    ribbonFace.raycastTarget = false;
+    panel.titleText = Ref<Text>(Label(ribbon.entity(), "Text", "", {0, 8}, {620, 150}, 72));
+    bind(RoundButton(card.entity(), "LegalCloseButton", "icon_close", {420, 640}, 130),
+         &LegalPanel::Close);
+
+    Text& body = Label(card.entity(), "LegalBody", "", {0, 0}, {kLegalBodyWidth, kLegalBodyHeight},
+                       kLegalFontSize, false, TextAnchor::UpperLeft);
+    body.wrap = true;
+    body.lineSpacing = 1.15f;
+    body.SetColor(Color::FromHex(kInk));
+    body.shadowOffset = {0, 0};
+    panel.bodyText = Ref<Text>(body);
+
+    Text& pages = Label(card.entity(), "LegalPage", "", {0, -620}, {300, 70}, 42);
+    pages.SetColor(Color::FromHex(kInk, 0.7f));
+    pages.shadowOffset = {0, 0};
+    panel.pageText = Ref<Text>(pages);
+    Button& previous =
+        RoundButton(card.entity(), "LegalPrevious", "icon_arrow_left", {-300, -620}, 120);
+    Button& next = RoundButton(card.entity(), "LegalNext", "icon_arrow_right", {300, -620}, 120);
+    bind(previous, &LegalPanel::PreviousPage);
+    bind(next, &LegalPanel::NextPage);
+    panel.previousButton = Ref<Button>(previous);
+    panel.nextButton = Ref<Button>(next);
+    return panel;
 }
 
 void BuildHome(Scene& scene) {
@@ -168,8 +226,6 @@ void BuildHome(Scene& scene) {
          &HomeScreenManager::OpenTermsOfUse);
     bind(WideButton(card.entity(), "PrivacyButton", "Privacy Policy", {0, -200}, {600, 130}, true),
          &HomeScreenManager::OpenPrivacyPolicy);
-    home.termsOfUseUrl = kTermsOfUseUrl;
-    home.privacyPolicyUrl = kPrivacyPolicyUrl;
 
     Text& versionCaption =
         Label(card.entity(), "VersionCaption", "VERSION", {0, -390}, {700, 50}, 36);
@@ -179,6 +235,8 @@ void BuildHome(Scene& scene) {
     version.SetColor(Color::FromHex(kInk, 0.8f));
     version.shadowOffset = {0, 0};
     home.versionText = Ref<Text>(version);
+
+    home.legalPanel = Ref<LegalPanel>(BuildLegalPanel(root));
 
     // The splash covers everything while it plays.
     RectTransform& splash = FullScreen(root, "Splash");

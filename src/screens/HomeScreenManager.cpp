@@ -97,6 +97,11 @@ void HomeScreenManager::Update() {
         }
         return;
     }
+    // The terms or privacy text lies over the settings panel it was opened from.
+    if (LegalPanel* panel = legalPanel.get(); panel && panel->IsOpen()) {
+        panel->Close();
+        return;
+    }
     if (TakesTouches(settingsCanvasGroup.get())) {
         CloseSettings();
         return;
@@ -173,11 +178,11 @@ void HomeScreenManager::CloseSettings() {
 }
 
 void HomeScreenManager::OpenTermsOfUse() {
-    if (!termsOfUseUrl.empty()) System::OpenURL(termsOfUseUrl);
+    if (LegalPanel* panel = legalPanel.get()) panel->Open(panel->termsOfUse);
 }
 
 void HomeScreenManager::OpenPrivacyPolicy() {
-    if (!privacyPolicyUrl.empty()) System::OpenURL(privacyPolicyUrl);
+    if (LegalPanel* panel = legalPanel.get()) panel->Open(panel->privacyPolicy);
 }
 
 void HomeScreenManager::OpenTutorial() {

@@ -1,6 +1,6 @@
 // HomeScreenManager: the whole home screen: the splash, the play button that opens the
-// tournament lobby, the scrolling sky, settings with the sound and music switches and the web
-// links, the tutorial over the home screen, and the back key.
+// tournament lobby, the scrolling sky, settings with the sound and music switches and the
+// terms and privacy texts, the tutorial over the home screen, and the back key.
 #pragma once
 
 #include <functional>
@@ -18,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/LegalPanel.h"
 
 namespace hexpeg {
 
@@ -52,8 +53,7 @@ public:
     platform::Ref<platform::CanvasGroup> settingsCanvasGroup;  ///< scene; the settings panel
     platform::Ref<platform::Text> versionText;                 ///< scene; in the settings panel
     platform::PrefabRef tutorialTemplate;                      ///< scene; the tutorial overlay
-    std::string termsOfUseUrl;                                 ///< scene
-    std::string privacyPolicyUrl;                              ///< scene
+    platform::Ref<LegalPanel> legalPanel;                      ///< scene; terms and privacy
 
     /// Shrinks the play button, fades to opaque, then opens the tournament lobby.
     void PlayButtonAction();
@@ -65,9 +65,9 @@ public:
     void OpenSettings();
     /// Hides the settings panel.
     void CloseSettings();
-    /// The terms-of-use page in the system browser.
+    /// The terms of use in the game's own panel.
     void OpenTermsOfUse();
-    /// The privacy-policy page in the system browser.
+    /// The privacy policy in the game's own panel.
     void OpenPrivacyPolicy();
     /// The tutorial over the home screen.
     void OpenTutorial();

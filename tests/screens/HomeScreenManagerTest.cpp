@@ -1,5 +1,5 @@
 // The home scene as built: the splash and its timing, the stored switches, the back key's
-// rules, the play button's way into the lobby, the web links and the sky.
+// rules, the play button's way into the lobby, the terms and privacy panel and the sky.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,11 +12,14 @@
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputDriver.h"
+#include "platform/render/TextLayout.h"
 #include "platform/time/Clock.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "screens/HomeScreenManager.h"
+#include "screens/LegalPanel.h"
 #include "support/TestApp.h"
 #include "tutorial/TutorialManager.h"
 
@@ -213,13 +216,77 @@ TEST_F(HomeScreenTest, PlayGoesInertAtOnceAndOpensTheLobbyAfterShrinkAndFade) {
     EXPECT_FALSE(Quit());
 }
 
-TEST_F(HomeScreenTest, LinksOpenTheirPagesAndTheSkyScrollsSidewaysOnly) {
+TEST_F(HomeScreenTest, TermsAndPrivacyReadInTheGamesOwnPanelAndNoBrowserOpens) {
     Load();
-    ButtonOf("TermsButton").Click();
-    ButtonOf("PrivacyButton").Click();
-    EXPECT_EQ(System::openedUrls(), (std::vector<std::string>{"https://hexpeg.example/terms",
-                                                              "https://hexpeg.example/privacy"}));
+    t.Frames(kSplashFrames);
+    ButtonOf("SettingsButton").Click();
+    t.Frames(13);
+    LegalPanel& panel = *home->legalPanel;
+    EXPECT_FALSE(panel.IsOpen());
 
+    ButtonOf("TermsButton").Click();
+    EXPECT_TRUE(panel.IsOpen());
+    t.Frames(13);
+    EXPECT_FLOAT_EQ(panel.canvasGroup->alpha(), 1.0f);
+    EXPECT_EQ(panel.titleText->text(), "TERMS OF USE");
+    ASSERT_GT(panel.pageCount(), 1);
+    EXPECT_EQ(panel.bodyText->text(), panel.termsOfUse.pages[0]);
+    EXPECT_EQ(panel.pageText->text(), "1 / " + std::to_string(panel.pageCount()));
+    EXPECT_FALSE(panel.previousButton->entity().activeSelf());
+    ButtonOf("LegalNext").Click();
+    EXPECT_EQ(panel.bodyText->text(), panel.termsOfUse.pages[1]);
+    EXPECT_TRUE(panel.previousButton->entity().activeSelf());
+    for (int i = 0; i < panel.pageCount(); ++i)
+        ButtonOf("LegalNext").Click();
+    EXPECT_EQ(panel.page(), panel.pageCount() - 1) << "stops at the last page";
+    EXPECT_FALSE(panel.nextButton->entity().activeSelf());
+
+    Back();  // the panel goes; the settings it lay over stay
+    EXPECT_FALSE(panel.IsOpen());
+    t.Frames(13);
+    EXPECT_FALSE(panel.canvasGroup->blocksRaycasts);
+    EXPECT_TRUE(home->settingsCanvasGroup->blocksRaycasts);
+
+    ButtonOf("PrivacyButton").Click();
+    t.Frames(13);
+    EXPECT_EQ(panel.titleText->text(), "PRIVACY");
+    EXPECT_EQ(panel.page(), 0);
+    EXPECT_EQ(panel.bodyText->text(), panel.privacyPolicy.pages[0]);
+    ButtonOf("LegalCloseButton").Click();
+    t.Frames(13);
+    EXPECT_FALSE(panel.IsOpen());
+    EXPECT_FLOAT_EQ(panel.canvasGroup->alpha(), 0.0f);
+    Back();
+    t.Frames(13);
+    EXPECT_FALSE(home->settingsCanvasGroup->blocksRaycasts);
+    EXPECT_FALSE(Quit());
+    EXPECT_TRUE(System::openedUrls().empty());
+}
+
+// Each page of both texts fits the panel's box as laid out.
+TEST_F(HomeScreenTest, EveryLegalPageFitsThePanel) {
+    Load();
+    const LegalPanel& panel = *home->legalPanel;
+    const Text& body = *panel.bodyText;
+    const Vec2 box = body.entity().GetComponent<RectTransform>()->rect().size();
+    for (const LegalPanel::Document* doc : {&panel.termsOfUse, &panel.privacyPolicy}) {
+        ASSERT_FALSE(doc->pages.empty());
+        for (size_t i = 0; i < doc->pages.size(); ++i) {
+            TextStyle style;
+            style.fontSize = body.fontSize;
+            style.wrapWidth = box.x;
+            style.lineSpacing = body.lineSpacing;
+            TextLayout layout;
+            layout.Update(doc->pages[i], style);
+            EXPECT_GT(layout.metrics().height, 0.0f);
+            EXPECT_LE(layout.metrics().height, box.y) << doc->title << " page " << i + 1;
+            EXPECT_LE(layout.metrics().width, box.x) << doc->title << " page " << i + 1;
+        }
+    }
+}
+
+TEST_F(HomeScreenTest, TheSkyScrollsSidewaysOnly) {
+    Load();
     Material& sky = home->skyboxRend->material();
     sky.mainTextureOffset = {0.25f, 0.4f};
     t.Frames(60);  // 1 s: 50 fixed steps of 0.02 s

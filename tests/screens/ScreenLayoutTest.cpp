@@ -123,6 +123,17 @@ TEST(ScreenLayoutTest, HomeAndSettingsFitBaseAndTallPhones) {
                              "CloseButton", "Version"},
                             s);
         Shot(t, "settings", s);
+
+        scene.FindEntity("TermsButton")->GetComponent<Button>()->Click();
+        t.Frames(20);
+        ExpectApartOnScreen(scene, {"LegalTitle", "LegalCloseButton", "LegalBody", "LegalNext"}, s);
+        Shot(t, "terms", s);
+        scene.FindEntity("LegalNext")->GetComponent<Button>()->Click();
+        t.Frames(2);
+        Shot(t, "terms-2", s);
+        home.legalPanel->Open(home.legalPanel->privacyPolicy);
+        t.Frames(2);
+        Shot(t, "privacy", s);
     }
 }
 
