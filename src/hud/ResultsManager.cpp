@@ -66,6 +66,8 @@ bool ResultsManager::GuardedInt::Intact() const {
 }
 
 void ResultsManager::OnEnable() {
+    // The match is over, however it ended: its music gives way to the results and the lobby.
+    if (GameManager* game = GameManager::Instance()) game->FadeOutMusic(kMusicFadeSeconds);
     StartRoutine(SetupResultsRoutine());
 }
 

@@ -59,6 +59,8 @@ public:
     std::array<int, 5> hexScores{};            // hex points per level 1 to 5
     GuardedInt finalScore;                     // the grand total, under the guard
 
+    /// How long the match music takes to fade once the results open (real seconds).
+    static constexpr float kMusicFadeSeconds = 1.5f;
     /// The ten items in order: peg, hex, hex levels 1 to 5, clear, bonus, total.
     static constexpr int kItemCount = 10;
 

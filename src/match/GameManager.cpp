@@ -378,6 +378,20 @@ void GameManager::TurnMusicOFF() {
     musicOn = false;
 }
 
+void GameManager::FadeOutMusic(float seconds) {
+    AudioSource* music = bgmSource.get();
+    if (!music) return;
+    Ref<AudioSource> source(*music);
+    Tweens::Value(entity(), music->volume(), 0.0f, seconds,
+                  [source](float v) {
+                      if (AudioSource* s = source.get()) s->SetVolume(v);
+                  })
+        .SetUpdate(true)
+        .OnComplete([source] {
+            if (AudioSource* s = source.get()) s->Stop();
+        });
+}
+
 void GameManager::ApplyColorScheme() {
     const Library* library = Library::Instance();
     if (!library || library->colorSchemes.empty()) return;

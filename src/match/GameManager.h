@@ -131,6 +131,9 @@ public:
     void TurnMusicON();
     /// The music source to 0, "MusicOn" = 0.
     void TurnMusicOFF();
+    /// The match's music fades to silence over `seconds` of real time and stops (the match
+    /// ended; the lobby brings its own). The "MusicOn" setting is left as it is.
+    void FadeOutMusic(float seconds);
 
     // Virtual so tests can listen for the awards.
     /// Announces the shot preview a lit star peg grants: feedback text and sound, no points.

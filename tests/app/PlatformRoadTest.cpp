@@ -9,8 +9,10 @@
 #include "content/SceneValues.h"
 #include "content/Scenes.h"
 #include "match/VontraManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputDriver.h"
+#include "platform/tournament/LobbyView.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "support/TestApp.h"
 
@@ -37,8 +39,13 @@ TEST(PlatformRoadTest, TouchesTakeThePlayerFromHomeToAMatchAndBack) {
     touches.Tap(frame() + 2, 0, Screen(0, -300));  // Home: PLAY
     t.Frames(40);                                  // its shrink and the fade to opaque
     EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);
+    // Coming from Home, the lobby plays its own track.
+    const AudioSource* music = LobbyView::Ensure().music();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(music->clip().name(), "bgMusic.ogg");
 
-    touches.Tap(frame() + 2, 0, Screen(0, -430));  // lobby: PLAY
+    touches.Tap(frame() + 2, 0, Screen(150, -850));  // lobby: PLAY
     t.Frames(10);
     ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");
@@ -49,7 +56,7 @@ TEST(PlatformRoadTest, TouchesTakeThePlayerFromHomeToAMatchAndBack) {
     TournamentPlatform::ReturnToPlatform();
     t.Frames(3);
     EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);
-    touches.Tap(frame() + 2, 0, Screen(0, -660));  // lobby: BACK
+    touches.Tap(frame() + 2, 0, Screen(-330, -850));  // lobby: BACK
     t.Frames(10);
     EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Closed);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home");

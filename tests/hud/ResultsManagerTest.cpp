@@ -15,6 +15,7 @@
 #include "hud/ScoreManager.h"
 #include "match/GameManager.h"
 #include "match/VontraManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputDriver.h"
@@ -326,6 +327,34 @@ TEST(ResultsDigitsTest, GroupsThreeDigitsWithCommas) {
                                                  {2147483647, "2,147,483,647"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(ResultsManager::GroupDigits(value), text) << value;
+}
+
+}  // namespace
+}  // namespace hexpeg
+
+namespace hexpeg {
+namespace {
+
+TEST_F(ResultsManagerTest, TheMatchMusicFadesOutWhenTheResultsOpenEvenFromThePause) {
+    for (const bool fromPause : {false, true}) {
+        SCOPED_TRACE(fromPause ? "from the pause" : "at the end");
+        AudioSource& music = scene.CreateEntity("Music").AddComponent<AudioSource>();
+        music.SetClip(AudioClip::Create("match", std::vector<float>(44100, 0.1f)));
+        music.SetLoop(true);
+        music.Play();
+        game->bgmSource = Ref<AudioSource>(music);
+        Time::SetTimeScale(fromPause ? 0.0f : 1.0f);
+        results->fromPause = fromPause;
+        panel->SetActive(true);
+        t.Frames(45);
+        EXPECT_GT(music.volume(), 0.0f) << "a fade, not a cut";
+        EXPECT_LT(music.volume(), 1.0f);
+        t.Frames(60);
+        EXPECT_EQ(music.volume(), 0.0f);
+        EXPECT_FALSE(music.isPlaying());
+        panel->SetActive(false);
+        t.Frames(1);
+    }
 }
 
 }  // namespace

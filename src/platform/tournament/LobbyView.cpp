@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/app/Settings.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/Sprite.h"
 #include "platform/tournament/TournamentPlatform.h"
@@ -22,8 +25,9 @@ namespace hexpeg::platform {
 namespace {
 
 constexpr int kSortingOrder = 1000;  // over every screen of the game
+constexpr float kMusicVolume = 0.6f;
 
-// The platform brings its own art: one anti-aliased rounded card, 9-sliced to any size.
+// Without the game's art the platform draws one anti-aliased rounded card, 9-sliced to any size.
 SpritePtr RoundedCard() {
     static SpritePtr card = [] {
         constexpr int size = 96, radius = 40;
@@ -42,39 +46,71 @@ SpritePtr RoundedCard() {
     return card;
 }
 
-RectTransform& Box(Entity& parent, const std::string& name, Vec2 position, Vec2 size) {
+LobbyStyle& StyleSetting() {
+    static LobbyStyle style;
+    return style;
+}
+
+RectTransform& Box(Entity& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size) {
     RectTransform& rt = RectTransform::Create(parent, name);
+    rt.SetAnchors(anchor, anchor);
     rt.SetAnchoredPosition(position);
     rt.sizeDelta = size;
     return rt;
 }
 
-Image& Card(Entity& parent, const std::string& name, Vec2 position, Vec2 size, Color color) {
-    RectTransform& rt = Box(parent, name, position, size);
-    Image& image = rt.entity().AddComponent<Image>();
-    image.SetSprite(RoundedCard());
+Image& Picture(Entity& parent, const std::string& name, const SpritePtr& sprite, Vec2 anchor,
+               Vec2 position, Vec2 size, Color color) {
+    Image& image = Box(parent, name, anchor, position, size).entity().AddComponent<Image>();
+    image.SetSprite(sprite ? sprite : RoundedCard());
     image.type = ImageType::Sliced;
     image.SetColor(color);
+    image.raycastTarget = false;
     return image;
 }
 
-Text& Label(Entity& parent, const std::string& name, Vec2 position, Vec2 size, float fontSize,
-            bool bold, Color color, const std::string& text) {
-    RectTransform& rt = Box(parent, name, position, size);
-    Text& label = rt.entity().AddComponent<Text>();
+Image& Icon(Entity& parent, const std::string& name, const SpritePtr& sprite, Vec2 position,
+            Vec2 size) {
+    Image& image = Box(parent, name, {0.5f, 0.5f}, position, size).entity().AddComponent<Image>();
+    image.SetSprite(sprite);
+    image.preserveAspect = true;
+    image.raycastTarget = false;
+    if (!sprite) image.entity().SetActive(false);
+    return image;
+}
+
+Text& Label(Entity& parent, const std::string& name, Vec2 anchor, Vec2 position, Vec2 size,
+            float fontSize, Color color, TextAnchor alignment, const std::string& text = "") {
+    Text& label = Box(parent, name, anchor, position, size).entity().AddComponent<Text>();
     label.fontSize = fontSize;
-    label.bold = bold;
+    label.bold = true;
     label.SetColor(color);
+    label.alignment = alignment;
     label.SetText(text);
-    label.shadowOffset = {0, -4};
     return label;
 }
 
-Button& MakeButton(Entity& parent, const std::string& name, Vec2 position, Vec2 size, Color color,
-                   const std::string& caption, float fontSize) {
-    Image& face = Card(parent, name, position, size, color);
+Text& Title(Entity& parent, const LobbyStyle& style, Vec2 position, float fontSize,
+            const std::string& text) {
+    Text& title = Label(parent, "Title", {0.5f, 0.5f}, position, {1040, fontSize * 1.4f}, fontSize,
+                        style.title, TextAnchor::MiddleCenter, text);
+    title.wrap = false;
+    title.outlineWidth = 6;
+    title.outlineColor = style.titleOutline;
+    title.shadowOffset = {0, -8};
+    return title;
+}
+
+Button& MakeButton(Entity& parent, const std::string& name, const SpritePtr& sprite, Color tint,
+                   Vec2 position, Vec2 size, const std::string& caption, float fontSize) {
+    Image& face = Picture(parent, name, sprite, {0.5f, 0.5f}, position, size, tint);
+    face.raycastTarget = true;
     Button& button = face.entity().AddComponent<Button>();
-    Label(face.entity(), "Caption", {0, 0}, size, fontSize, true, Color::White(), caption);
+    Text& label = Label(face.entity(), "Caption", {0.5f, 0.5f}, {0, 6}, size, fontSize,
+                        Color::White(), TextAnchor::MiddleCenter, caption);
+    label.wrap = false;
+    label.shadowOffset = {0, -5};
+    label.shadowColor = Color(0, 0, 0, 0.35f);
     return button;
 }
 
@@ -84,11 +120,71 @@ CanvasGroup& Group(Entity& parent, const std::string& name) {
     return rt.entity().AddComponent<CanvasGroup>();
 }
 
-const Color kInk = Color::FromHex(0xF4F7FF);
-const Color kMuted = Color::FromHex(0x9FB3D9);
-const Color kGold = Color::FromHex(0xFFC94A);
+// 4078 reads "4,078", as the match's results write it.
+std::string Points(int32_t value) {
+    std::string digits = std::to_string(value < 0 ? -static_cast<int64_t>(value) : value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+std::string StateName(ScoreState state) {
+    switch (state) {
+        case ScoreState::Accepted:
+            return "ACCEPTED";
+        case ScoreState::Pending:
+            return "PENDING";
+        case ScoreState::Refused:
+            return "REFUSED";
+        case ScoreState::Aborted:
+            return "ABORTED";
+        case ScoreState::Abandoned:
+            return "ABANDONED";
+    }
+    return "";
+}
+
+Color StateColor(const LobbyStyle& style, ScoreState state) {
+    switch (state) {
+        case ScoreState::Accepted:
+            return style.accepted;
+        case ScoreState::Pending:
+            return style.pending;
+        case ScoreState::Refused:
+            return style.refused;
+        default:
+            return style.faded;
+    }
+}
+
+// The player reads why, not the platform's prefix: "score refused: the replay differs" reads
+// "The replay differs".
+std::string Reason(const MatchEntry& entry) {
+    std::string why = entry.reason;
+    for (const char* prefix : {"score refused: ", "score not checked yet: "})
+        if (why.rfind(prefix, 0) == 0) why = why.substr(std::string(prefix).size());
+    if (entry.state == ScoreState::Pending) why = "Still trying: " + why;
+    if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    return why;
+}
+
+std::string Rules(const LobbyStyle& style) {
+    const int minutes = style.matchSeconds / 60, seconds = style.matchSeconds % 60;
+    return std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+}
+
+// Lobby layout, canvas units from the screen's centre.
+constexpr float kCardWidth = 960.0f;
+constexpr float kRowWidth = 860.0f;
+constexpr float kScoresTop = 470.0f, kScoresHeight = 700.0f;
+constexpr float kBoardTop = -250.0f, kBoardHeight = 520.0f;
+constexpr float kRecentRowHeight = 106.0f, kBoardRowHeight = 66.0f;
 
 }  // namespace
+
+void LobbyView::SetStyle(LobbyStyle style) {
+    StyleSetting() = std::move(style);
+}
 
 LobbyView& LobbyView::Ensure() {
     static Ref<LobbyView> view;  // one per engine: the Ref empties with the old engine's scenes
@@ -103,6 +199,7 @@ LobbyView& LobbyView::Ensure() {
 }
 
 void LobbyView::Awake() {
+    style_ = StyleSetting();
     Scene& scene = entity().scene();
     Canvas& canvas = Canvas::Create(scene, "PlatformCanvas");
     canvas.sortingOrder = kSortingOrder;
@@ -110,48 +207,142 @@ void LobbyView::Awake() {
     SceneManager::DontDestroyOnLoad(root);
     canvas_ = Ref<Entity>(root);
 
+    // Opaque, and catching every touch: nothing of the game shows or reacts through it.
     RectTransform& backdrop = RectTransform::Create(root, "Backdrop");
     backdrop.Stretch();
-    backdrop.entity().AddComponent<Image>().SetColor(Color::FromHex(0x0B1230, 0.97f));
-
-    // The lobby.
-    CanvasGroup& lobby = Group(root, "Lobby");
-    lobbyGroup_ = Ref<CanvasGroup>(lobby);
-    Entity& l = lobby.entity();
-    Label(l, "Title", {0, 640}, {1000, 140}, 104, true, kGold, kTournamentName);
-    Label(l, "Subtitle", {0, 530}, {1000, 80}, 40, false, kMuted,
-          "One board for every entrant. Best score wins.");
-    Image& card = Card(l, "ScoresCard", {0, 140}, {880, 620}, Color::FromHex(0x1B2A5C));
-    Label(card.entity(), "BestCaption", {0, 230}, {800, 70}, 44, true, kMuted, "YOUR BEST");
-    best_ = Ref<Text>(Label(card.entity(), "Best", {0, 130}, {800, 130}, 110, true, kInk, "-"));
-    Label(card.entity(), "RecentCaption", {0, 10}, {800, 60}, 40, true, kMuted, "RECENT");
-    recent_ = Ref<Text>(Label(card.entity(), "Recent", {0, -170}, {800, 300}, 44, false, kInk, ""));
-    play_ = Ref<Button>(
-        MakeButton(l, "Play", {0, -430}, {620, 180}, Color::FromHex(0x2DBE6C), "PLAY", 84));
-    play_->AddListener([] { TournamentPlatform::Play(); });
-    back_ = Ref<Button>(
-        MakeButton(l, "Back", {0, -660}, {420, 120}, Color::FromHex(0x33416E), "BACK", 52));
-    back_->AddListener([] { TournamentPlatform::Exit(); });
-
-    // The results view.
-    CanvasGroup& results = Group(root, "Results");
-    resultsGroup_ = Ref<CanvasGroup>(results);
-    Entity& r = results.entity();
-    Label(r, "Title", {0, 640}, {1000, 140}, 96, true, kGold, kTournamentName);
-    Image& scoreCard = Card(r, "ScoreCard", {0, 180}, {880, 560}, Color::FromHex(0x1B2A5C));
-    Label(scoreCard.entity(), "Caption", {0, 190}, {800, 70}, 44, true, kMuted, "YOUR SCORE");
-    score_ =
-        Ref<Text>(Label(scoreCard.entity(), "Score", {0, 40}, {800, 200}, 160, true, kInk, "0"));
-    standing_ = Ref<Text>(
-        Label(scoreCard.entity(), "Standing", {0, -170}, {800, 90}, 52, false, kMuted, ""));
-    continue_ = Ref<Button>(
-        MakeButton(r, "Continue", {0, -430}, {620, 180}, Color::FromHex(0x2D8BE6), "CONTINUE", 72));
-    continue_->AddListener([] { TournamentPlatform::ReturnToPlatform(); });
+    backdrop.entity().AddComponent<Image>().SetColor(style_.backdrop.WithAlpha(1.0f));
+    if (style_.vignette) {
+        RectTransform& vignette = RectTransform::Create(root, "Vignette");
+        vignette.Stretch();
+        Image& image = vignette.entity().AddComponent<Image>();
+        image.SetSprite(style_.vignette);
+        image.raycastTarget = false;
+    }
+    BuildLobby(root);
+    BuildResults(root);
 
     music_ = Ref<AudioSource>(entity().AddComponent<AudioSource>());
     music_->SetLoop(true);
-    music_->SetVolume(0.6f);
     root.SetActive(false);
+}
+
+LobbyView::Line LobbyView::MakeLine(Entity& card, float top, float height, bool withDetail) {
+    Line line;
+    RectTransform& rt = Box(card, "Row", {0.5f, 1}, {0, top - height * 0.5f}, {kRowWidth, height});
+    Entity& row = rt.entity();
+    Image& strip = row.AddComponent<Image>();
+    strip.SetSprite(style_.row ? style_.row : RoundedCard());
+    strip.type = ImageType::Sliced;
+    strip.SetColor(style_.ink.WithAlpha(0.06f));
+    strip.raycastTarget = false;
+    line.strip = Ref<Image>(strip);
+    const float textY = withDetail ? height * 0.5f - 36.0f : 0.0f;
+    const float textHeight = withDetail ? 60.0f : height;
+    line.left =
+        Ref<Text>(Label(row, "Left", {0, 1}, {130, textY - height * 0.5f}, {220, textHeight}, 34,
+                        style_.ink.WithAlpha(0.6f), TextAnchor::MiddleLeft));
+    line.middle = Ref<Text>(Label(row, "Middle", {0.5f, 1}, {-20, textY - height * 0.5f},
+                                  {360, textHeight}, 42, style_.ink, TextAnchor::MiddleLeft));
+    line.right = Ref<Text>(Label(row, "Right", {1, 1}, {-160, textY - height * 0.5f},
+                                 {300, textHeight}, 36, style_.ink, TextAnchor::MiddleRight));
+    for (Text* t : {line.left.get(), line.middle.get(), line.right.get()})
+        t->wrap = false;
+    if (withDetail) {
+        line.detail = Ref<Text>(Label(row, "Detail", {0.5f, 0}, {0, 24}, {kRowWidth - 48, 40}, 26,
+                                      style_.ink.WithAlpha(0.7f), TextAnchor::MiddleLeft));
+        line.detail->bold = false;
+        line.detail->wrap = false;
+    }
+    return line;
+}
+
+void LobbyView::BuildLobby(Entity& root) {
+    CanvasGroup& lobby = Group(root, "Lobby");
+    lobbyGroup_ = Ref<CanvasGroup>(lobby);
+    Entity& l = lobby.entity();
+    if (style_.logo) Icon(l, "Logo", style_.logo, {0, 820}, {560, 190});
+    Title(l, style_, {0, style_.logo ? 680.0f : 760.0f}, 100, kTournamentName);
+
+    // The rules, as chips: the match length and the balls.
+    Entity& rules = Box(l, "Rules", {0.5f, 0.5f}, {0, 560}, {900, 90}).entity();
+    Picture(rules, "Chip", style_.row, {0.5f, 0.5f}, {0, 0}, {640, 86},
+            style_.onBackdrop.WithAlpha(0.14f));
+    Icon(rules, "Clock", style_.clockIcon, {-220, 0}, {60, 60});
+    Label(rules, "Time", {0.5f, 0.5f}, {-120, 0}, {160, 80}, 46, style_.onBackdrop,
+          TextAnchor::MiddleCenter, Rules(style_))
+        .wrap = false;
+    Icon(rules, "Ball", style_.ballIcon, {-10, 0}, {54, 54});
+    Label(rules, "Balls", {0.5f, 0.5f}, {150, 0}, {220, 80}, 46, style_.onBackdrop,
+          TextAnchor::MiddleCenter, std::to_string(style_.balls) + " BALLS")
+        .wrap = false;
+    Label(l, "Subtitle", {0.5f, 0.5f}, {0, 492}, {1000, 50}, 32, style_.onBackdrop.WithAlpha(0.8f),
+          TextAnchor::MiddleCenter, "One board for every entrant. Best score wins.")
+        .bold = false;
+
+    // The player's scores: the best, then the latest matches with where each stands.
+    Image& scores = Picture(l, "ScoresCard", style_.card, {0.5f, 0.5f},
+                            {0, kScoresTop - kScoresHeight * 0.5f - 20},
+                            {kCardWidth, kScoresHeight}, Color::White());
+    Entity& sc = scores.entity();
+    Label(sc, "Caption", {0.5f, 1}, {-170, -70}, {480, 60}, 40, style_.ink.WithAlpha(0.6f),
+          TextAnchor::MiddleLeft, "YOUR BEST")
+        .wrap = false;
+    best_ = Ref<Text>(Label(sc, "Best", {0.5f, 1}, {170, -78}, {480, 100}, 76, style_.ink,
+                            TextAnchor::MiddleRight, "-"));
+    best_->wrap = false;
+    bestRank_ = Ref<Text>(Label(sc, "BestRank", {0.5f, 1}, {-170, -126}, {480, 46}, 30,
+                                style_.ink.WithAlpha(0.55f), TextAnchor::MiddleLeft));
+    bestRank_->bold = false;
+    Label(sc, "RecentCaption", {0.5f, 1}, {0, -196}, {kRowWidth, 50}, 32,
+          style_.ink.WithAlpha(0.6f), TextAnchor::MiddleLeft, "RECENT MATCHES");
+    for (int i = 0; i < kRecentRows; ++i)
+        recent_.push_back(MakeLine(sc, -230 - i * (kRecentRowHeight + 10), kRecentRowHeight, true));
+    noRecent_ = Ref<Text>(Label(sc, "NoRecent", {0.5f, 1}, {0, -400}, {kRowWidth, 120}, 40,
+                                style_.ink.WithAlpha(0.6f), TextAnchor::MiddleCenter,
+                                "No matches yet: press PLAY!"));
+
+    // The leaderboard: ranks shared by ties, the player's own entries marked.
+    Image& board =
+        Picture(l, "LeaderboardCard", style_.card, {0.5f, 0.5f},
+                {0, kBoardTop - kBoardHeight * 0.5f}, {kCardWidth, kBoardHeight}, Color::White());
+    Entity& bc = board.entity();
+    Label(bc, "Caption", {0.5f, 1}, {0, -58}, {kRowWidth, 60}, 40, style_.ink.WithAlpha(0.6f),
+          TextAnchor::MiddleCenter, "LEADERBOARD");
+    for (int i = 0; i < kLeaderboardRows; ++i)
+        board_.push_back(MakeLine(bc, -100 - i * (kBoardRowHeight + 14), kBoardRowHeight, false));
+    noBoard_ = Ref<Text>(Label(bc, "NoBoard", {0.5f, 1}, {0, -260}, {kRowWidth, 100}, 36,
+                               style_.ink.WithAlpha(0.6f), TextAnchor::MiddleCenter,
+                               "No scores yet: be the first!"));
+
+    back_ = Ref<Button>(MakeButton(l, "Back", style_.plainButton, style_.backButton, {-330, -850},
+                                   {300, 150}, "BACK", 54));
+    back_->AddListener([] { TournamentPlatform::Exit(); });
+    play_ = Ref<Button>(MakeButton(l, "Play", style_.button,
+                                   style_.button ? Color::White() : style_.accepted, {150, -850},
+                                   {580, 180}, "PLAY", 84));
+    play_->AddListener([] { TournamentPlatform::Play(); });
+}
+
+void LobbyView::BuildResults(Entity& root) {
+    CanvasGroup& results = Group(root, "Results");
+    resultsGroup_ = Ref<CanvasGroup>(results);
+    Entity& r = results.entity();
+    if (style_.logo) Icon(r, "Logo", style_.logo, {0, 820}, {560, 190});
+    Title(r, style_, {0, style_.logo ? 680.0f : 760.0f}, 100, kTournamentName);
+    Image& card = Picture(r, "ScoreCard", style_.card, {0.5f, 0.5f}, {0, 160}, {kCardWidth, 700},
+                          Color::White());
+    Entity& c = card.entity();
+    Label(c, "Caption", {0.5f, 1}, {0, -90}, {800, 70}, 44, style_.ink.WithAlpha(0.6f),
+          TextAnchor::MiddleCenter, "YOUR SCORE");
+    score_ = Ref<Text>(Label(c, "Score", {0.5f, 0.5f}, {0, 40}, {860, 200}, 160, style_.ink,
+                             TextAnchor::MiddleCenter, "0"));
+    score_->wrap = false;
+    standing_ = Ref<Text>(Label(c, "Standing", {0.5f, 0}, {0, 150}, {840, 200}, 44,
+                                style_.ink.WithAlpha(0.75f), TextAnchor::MiddleCenter));
+    continue_ = Ref<Button>(MakeButton(r, "Continue", style_.button,
+                                       style_.button ? Color::White() : style_.accepted, {0, -850},
+                                       {620, 180}, "CONTINUE", 72));
+    continue_->AddListener([] { TournamentPlatform::ReturnToPlatform(); });
 }
 
 void LobbyView::Update() {
@@ -167,6 +358,31 @@ void LobbyView::Update() {
             break;
     }
     if (want != shown_) Show(want);
+    if (shown_ == Shown::None) return;
+    // A retry stored, a score refused: the view follows at once.
+    if (TournamentPlatform::revision() != revision_) Refresh();
+    ApplyMusicVolume();
+    if (!leaving_ && Input::GetKeyDown(Key::Escape)) {
+        leaving_ = true;
+        StartRoutine(LeaveRoutine(shown_));
+    }
+}
+
+// At the frame's end: the game's Home, updated after this view, must not take the same key
+// press as its own (which would quit).
+Routine LobbyView::LeaveRoutine(Shown from) {
+    co_await WaitForEndOfFrame{};
+    leaving_ = false;
+    if (from == Shown::Lobby)
+        TournamentPlatform::Exit();
+    else
+        TournamentPlatform::ReturnToPlatform();
+}
+
+void LobbyView::ApplyMusicVolume() {
+    if (!music_) return;
+    const bool on = !(Settings::HasKey("MusicOn") && Settings::GetInt("MusicOn") != 1);
+    music_->SetVolume(on ? kMusicVolume : 0.0f);
 }
 
 void LobbyView::Show(Shown what) {
@@ -180,10 +396,13 @@ void LobbyView::Show(Shown what) {
     const bool lobby = what == Shown::Lobby;
     lobbyGroup_->SetAlpha(lobby ? 1.0f : 0.0f);
     lobbyGroup_->interactable = lobbyGroup_->blocksRaycasts = lobby;
+    lobbyGroup_->entity().SetActive(lobby);
     resultsGroup_->SetAlpha(lobby ? 0.0f : 1.0f);
     resultsGroup_->interactable = resultsGroup_->blocksRaycasts = !lobby;
+    resultsGroup_->entity().SetActive(!lobby);
     Refresh();
 
+    ApplyMusicVolume();
     const std::string wanted = TournamentPlatform::lobbyMusic();
     if (music_ && (wanted != musicName_ || !music_->isPlaying())) {
         musicName_ = wanted;
@@ -193,30 +412,93 @@ void LobbyView::Show(Shown what) {
 }
 
 void LobbyView::Refresh() {
+    revision_ = TournamentPlatform::revision();
     const auto best = TournamentPlatform::BestScore();
-    best_->SetText(best ? std::to_string(*best) : "-");
-    std::string recent;
-    for (const ScoreRecord& r : TournamentPlatform::RecentScores(5)) {
-        if (!recent.empty()) recent += '\n';
-        recent += std::to_string(r.score);
+    best_->SetText(best ? Points(*best) : "-");
+    std::string rank;
+    if (best) {
+        const Standing standing = TournamentPlatform::StandingOf(*best);
+        if (standing.entrants > 0)
+            rank = "Rank " + std::to_string(standing.rank) + " of " +
+                   std::to_string(standing.entrants);
     }
-    recent_->SetText(recent.empty() ? "No matches yet: press Play!" : recent);
+    bestRank_->SetText(rank);
+
+    const auto matches = TournamentPlatform::RecentMatches(kRecentRows);
+    noRecent_->entity().SetActive(matches.empty());
+    for (std::size_t i = 0; i < recent_.size(); ++i) {
+        Line& line = recent_[i];
+        line.strip->entity().SetActive(i < matches.size());
+        if (i >= matches.size()) continue;
+        const MatchEntry& m = matches[i];
+        const bool scored = m.state != ScoreState::Aborted && m.state != ScoreState::Abandoned;
+        line.left->SetText("Match " + std::to_string(m.matchId));
+        line.middle->SetText(scored ? Points(m.score) : "-");
+        line.right->SetText(StateName(m.state));
+        line.right->SetColor(StateColor(style_, m.state));
+        std::string detail = Reason(m);
+        if (m.state == ScoreState::Abandoned) detail = "The game closed before it ended";
+        if (m.state == ScoreState::Aborted) detail = "Ended without a score";
+        line.detail->SetText(detail);
+    }
+
+    const auto rows = TournamentPlatform::Leaderboard(kLeaderboardRows);
+    noBoard_->entity().SetActive(rows.empty());
+    for (std::size_t i = 0; i < board_.size(); ++i) {
+        Line& line = board_[i];
+        line.strip->entity().SetActive(i < rows.size());
+        if (i >= rows.size()) continue;
+        const LeaderboardRow& row = rows[i];
+        line.left->SetText("#" + std::to_string(row.rank));
+        line.middle->SetText(row.entrant + "  ·  match " + std::to_string(row.matchId));
+        line.middle->fontSize = 34;
+        line.right->SetText(Points(row.score));
+        line.right->fontSize = 42;
+        line.strip->SetColor(row.rank == 1 ? style_.highlight : style_.ink.WithAlpha(0.06f));
+    }
 
     const auto shownScore = TournamentPlatform::resultsScore();
-    score_->SetText(std::to_string(shownScore.value_or(0)));
-    const Standing standing = TournamentPlatform::CurrentStanding();
+    score_->SetText(Points(shownScore.value_or(0)));
     std::string line = "Score not recorded yet";
-    if (standing.entrants > 0) {
-        line = "Rank ";
-        line += std::to_string(standing.rank);
-        line += " of ";
-        line += std::to_string(standing.entrants);
+    if (const auto latest = TournamentPlatform::LatestScore()) {
+        switch (latest->state) {
+            case ScoreState::Accepted: {
+                const Standing standing = TournamentPlatform::CurrentStanding();
+                if (standing.entrants > 0)
+                    line = "Rank " + std::to_string(standing.rank) + " of " +
+                           std::to_string(standing.entrants);
+                break;
+            }
+            case ScoreState::Pending:
+                line = "Pending. " + Reason(*latest);
+                break;
+            case ScoreState::Refused:
+                line = "Refused. " + Reason(*latest);
+                break;
+            default:
+                line = "Ended without a score";
+                break;
+        }
     }
     standing_->SetText(line);
 }
 
 std::string LobbyView::lobbyText() const {
-    return kTournamentName + "\nBest: " + best_->text() + "\n" + recent_->text();
+    std::string out = kTournamentName + "\n" + Rules(style_) + " · " +
+                      std::to_string(style_.balls) + " balls\nBest: " + best_->text();
+    if (!bestRank_->text().empty()) out += " (" + bestRank_->text() + ")";
+    if (noRecent_->entity().activeSelf()) out += "\n" + noRecent_->text();
+    for (const Line& line : recent_) {
+        if (!line.strip->entity().activeSelf()) continue;
+        out += "\n" + line.left->text() + " " + line.middle->text() + " " + line.right->text();
+        if (!line.detail->text().empty()) out += " (" + line.detail->text() + ")";
+    }
+    out += "\nLeaderboard:";
+    if (noBoard_->entity().activeSelf()) out += " " + noBoard_->text();
+    for (const Line& line : board_)
+        if (line.strip->entity().activeSelf())
+            out += "\n" + line.left->text() + " " + line.middle->text() + " " + line.right->text();
+    return out;
 }
 
 std::string LobbyView::resultsText() const {

@@ -44,6 +44,7 @@ struct TournamentPlatform::State {
         std::map<int32_t, bool> proven;
         std::map<int32_t, std::string> refused;
         std::optional<PendingScore> pending;  // the last try failed, and not for good
+        std::optional<std::pair<int32_t, std::string>> lastRefusal;  // score, why
     };
 
     TournamentBackend& backend() {
@@ -124,6 +125,7 @@ SubmitOutcome TournamentPlatform::State::CheckReplay(Entry& entry, int32_t score
     }
     const std::string why = "score refused: " + verdict.why;
     entry.refused[score] = why;
+    entry.lastRefusal = {score, why};
     Log::Warning("Tournament: score " + std::to_string(score) + " of match " +
                  std::to_string(entry.match.id) + " " + why);
     backend().RecordRefusal(entry.match, score, why,
@@ -430,6 +432,23 @@ std::vector<MatchEntry> TournamentPlatform::RecentMatches(int count) {
     return out;
 }
 
+std::optional<MatchEntry> TournamentPlatform::LatestScore() {
+    State* s = S();
+    const State::Entry* latest = s ? s->Latest() : nullptr;
+    if (!latest) return std::nullopt;
+    const int64_t id = latest->match.id;
+    if (latest->storedScore)
+        return MatchEntry{id, ScoreState::Accepted, *latest->storedScore, {}, 0};
+    if (latest->state == MatchState::Aborted) return MatchEntry{id, ScoreState::Aborted, 0, {}, 0};
+    if (latest->pending)
+        return MatchEntry{id, ScoreState::Pending, latest->pending->score, latest->pending->reason,
+                          0};
+    if (latest->lastRefusal)
+        return MatchEntry{id, ScoreState::Refused, latest->lastRefusal->first,
+                          latest->lastRefusal->second, 0};
+    return std::nullopt;
+}
+
 std::vector<LeaderboardRow> TournamentPlatform::Leaderboard(int count) {
     State* s = S();
     return s ? s->backend().Leaderboard(count) : std::vector<LeaderboardRow>{};
@@ -440,6 +459,11 @@ Standing TournamentPlatform::CurrentStanding() {
     const State::Entry* latest = s ? s->Latest() : nullptr;
     if (!latest || !latest->storedScore) return {};
     return s->backend().StandingOf(*latest->storedScore);
+}
+
+Standing TournamentPlatform::StandingOf(int32_t score) {
+    State* s = S();
+    return s ? s->backend().StandingOf(score) : Standing{};
 }
 
 std::vector<PendingScore> TournamentPlatform::PendingScores() {

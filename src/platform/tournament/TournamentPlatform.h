@@ -156,6 +156,9 @@ public:
     /// Up to `count` matches for the lobby, the latest first: this run's scores still
     /// pending (with why), then the backend's settled matches.
     static std::vector<MatchEntry> RecentMatches(int count);
+    /// Where the latest match's score stands: accepted, pending or refused (with why), or
+    /// aborted; nothing before a first try.
+    static std::optional<MatchEntry> LatestScore();
     /// The backend's `count` best scores with their ranks.
     static std::vector<LeaderboardRow> Leaderboard(int count);
     /// Where the latest match's stored score ranks; {0, 0} before it has one.
@@ -165,6 +168,8 @@ public:
     /// Counts every change the views show (matches, scores, pending ones, screens), so a view
     /// redraws only when it moved.
     static uint64_t revision();
+    /// Where `score` would rank among the stored scores.
+    static Standing StandingOf(int32_t score);
     /// Notifications waiting for a later frame.
     static int pendingNotifications();
 
