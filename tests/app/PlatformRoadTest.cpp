@@ -121,7 +121,7 @@ TEST(PlatformRoadTest, AMatchWhoseContentDoesNotLoadIsCalledOffWithNoScore) {
         t.Frames(230);
         touches.Tap(frame() + 2, 0, Screen(0, -300));  // Home: PLAY
         t.Frames(40);
-        touches.Tap(frame() + 2, 0, Screen(0, -430));  // lobby: PLAY
+        touches.Tap(frame() + 2, 0, Screen(150, -850));  // lobby: PLAY
         t.Frames(30);
 
         ASSERT_EQ(SceneManager::GetActiveScene()->name(), "Main");
