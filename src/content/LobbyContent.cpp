@@ -1,11 +1,31 @@
 #include "content/LobbyContent.h"
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "content/GameArt.h"
 #include "content/SceneValues.h"
 
 namespace hexpeg {
 
 using namespace platform;
+
+namespace {
+
+// Read quietly: a bad value is the match's to report, once, when it loads; the lobby keeps the
+// default rules meanwhile.
+int QuietInt(const nlohmann::json& doc, const char* component, const char* field, int low, int high,
+             int fallback) {
+    const auto c = doc.find(component);
+    if (c == doc.end() || !c->is_object()) return fallback;
+    const auto f = c->find(field);
+    if (f == c->end() || !f->is_number_integer()) return fallback;
+    const auto value = f->get<int64_t>();
+    return value >= low && value <= high ? static_cast<int>(value) : fallback;
+}
+
+}  // namespace
 
 LobbyStyle BuildLobbyStyle() {
     LobbyStyle style;
@@ -17,10 +37,12 @@ LobbyStyle BuildLobbyStyle() {
     style.vignette = GameArt::Get("ui_vignette");
     style.clockIcon = GameArt::Get("icon_timer");
     style.ballIcon = GameArt::Get("ball");
-    const SceneValues values("main");
-    style.backdrop = values.Colour("Camera", "backgroundColor", style.backdrop);
-    style.matchSeconds = values.Int("GameManager", "matchTime", style.matchSeconds);
-    style.balls = values.Int("GameManager", "ballAmount", style.balls);
+    std::ifstream file(SceneValues::ContentDir() + "/values/main.json");
+    const nlohmann::json doc = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_object()) {
+        style.matchSeconds = QuietInt(doc, "GameManager", "matchTime", 1, 3600, style.matchSeconds);
+        style.balls = QuietInt(doc, "GameManager", "ballAmount", 1, 50, style.balls);
+    }
     return style;
 }
 
