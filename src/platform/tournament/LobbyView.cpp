@@ -230,6 +230,7 @@ LobbyView::Line LobbyView::MakeLine(Entity& card, float top, float height, bool 
     Line line;
     RectTransform& rt = Box(card, "Row", {0.5f, 1}, {0, top - height * 0.5f}, {kRowWidth, height});
     Entity& row = rt.entity();
+    line.group = Ref<CanvasGroup>(row.AddComponent<CanvasGroup>());
     Image& strip = row.AddComponent<Image>();
     strip.SetSprite(style_.row ? style_.row : RoundedCard());
     strip.type = ImageType::Sliced;
@@ -254,6 +255,17 @@ LobbyView::Line LobbyView::MakeLine(Entity& card, float top, float height, bool 
         line.detail->wrap = false;
     }
     return line;
+}
+
+void LobbyView::SetShown(Line& line, bool shown) {
+    line.group->SetAlpha(shown ? 1.0f : 0.0f);
+    if (!shown)
+        for (Text* t : {line.left.get(), line.middle.get(), line.right.get(), line.detail.get()})
+            if (t) t->SetText("");
+}
+
+bool LobbyView::IsShown(const Line& line) {
+    return line.group->alpha() > 0.0f;
 }
 
 void LobbyView::BuildLobby(Entity& root) {
@@ -396,10 +408,8 @@ void LobbyView::Show(Shown what) {
     const bool lobby = what == Shown::Lobby;
     lobbyGroup_->SetAlpha(lobby ? 1.0f : 0.0f);
     lobbyGroup_->interactable = lobbyGroup_->blocksRaycasts = lobby;
-    lobbyGroup_->entity().SetActive(lobby);
     resultsGroup_->SetAlpha(lobby ? 0.0f : 1.0f);
     resultsGroup_->interactable = resultsGroup_->blocksRaycasts = !lobby;
-    resultsGroup_->entity().SetActive(!lobby);
     Refresh();
 
     ApplyMusicVolume();
@@ -425,10 +435,10 @@ void LobbyView::Refresh() {
     bestRank_->SetText(rank);
 
     const auto matches = TournamentPlatform::RecentMatches(kRecentRows);
-    noRecent_->entity().SetActive(matches.empty());
+    noRecent_->SetColor(noRecent_->color().WithAlpha(matches.empty() ? 0.6f : 0.0f));
     for (std::size_t i = 0; i < recent_.size(); ++i) {
         Line& line = recent_[i];
-        line.strip->entity().SetActive(i < matches.size());
+        SetShown(line, i < matches.size());
         if (i >= matches.size()) continue;
         const MatchEntry& m = matches[i];
         const bool scored = m.state != ScoreState::Aborted && m.state != ScoreState::Abandoned;
@@ -443,10 +453,10 @@ void LobbyView::Refresh() {
     }
 
     const auto rows = TournamentPlatform::Leaderboard(kLeaderboardRows);
-    noBoard_->entity().SetActive(rows.empty());
+    noBoard_->SetColor(noBoard_->color().WithAlpha(rows.empty() ? 0.6f : 0.0f));
     for (std::size_t i = 0; i < board_.size(); ++i) {
         Line& line = board_[i];
-        line.strip->entity().SetActive(i < rows.size());
+        SetShown(line, i < rows.size());
         if (i >= rows.size()) continue;
         const LeaderboardRow& row = rows[i];
         line.left->SetText("#" + std::to_string(row.rank));
@@ -487,16 +497,16 @@ std::string LobbyView::lobbyText() const {
     std::string out = kTournamentName + "\n" + Rules(style_) + " · " +
                       std::to_string(style_.balls) + " balls\nBest: " + best_->text();
     if (!bestRank_->text().empty()) out += " (" + bestRank_->text() + ")";
-    if (noRecent_->entity().activeSelf()) out += "\n" + noRecent_->text();
+    if (noRecent_->color().a > 0.0f) out += "\n" + noRecent_->text();
     for (const Line& line : recent_) {
-        if (!line.strip->entity().activeSelf()) continue;
+        if (!IsShown(line)) continue;
         out += "\n" + line.left->text() + " " + line.middle->text() + " " + line.right->text();
         if (!line.detail->text().empty()) out += " (" + line.detail->text() + ")";
     }
     out += "\nLeaderboard:";
-    if (noBoard_->entity().activeSelf()) out += " " + noBoard_->text();
+    if (noBoard_->color().a > 0.0f) out += " " + noBoard_->text();
     for (const Line& line : board_)
-        if (line.strip->entity().activeSelf())
+        if (IsShown(line))
             out += "\n" + line.left->text() + " " + line.middle->text() + " " + line.right->text();
     return out;
 }

@@ -51,7 +51,10 @@ public:
 
 private:
     enum class Shown { None, Lobby, Results };
+    // Rows are shown and hidden by their group's alpha, never by activating entities: the
+    // entity tree must not depend on what the store holds, since replays hash it.
     struct Line {
+        Ref<CanvasGroup> group;
         Ref<Image> strip;
         Ref<Text> left, middle, right, detail;
     };
@@ -59,6 +62,8 @@ private:
     void BuildLobby(Entity& root);
     void BuildResults(Entity& root);
     Line MakeLine(Entity& card, float top, float height, bool withDetail);
+    static void SetShown(Line& line, bool shown);
+    static bool IsShown(const Line& line);
     void Show(Shown what);
     void Refresh();
     void ApplyMusicVolume();
