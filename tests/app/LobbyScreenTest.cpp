@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/tournament/LobbyView.h"
+#include "platform/tournament/StoreFiles.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "support/TestApp.h"
 
@@ -78,6 +79,37 @@ TEST(LobbyScreenTest, EveryScoreShowsWhereItStandsBesideARankedLeaderboard) {
     EXPECT_EQ(view.resultsText(),
               "999\nPending. Still trying: the replay check did not finish within 120 s");
     Shot(t, "results-pending");
+}
+
+TEST(LobbyScreenTest, AMatchAKilledGameLeftPlayingShowsAsAbandonedAtTheNextStart) {
+    test::TempDir dir;
+    const std::string path = dir.File("tournament.db");
+    {
+        test::TestApp t(test::HeadlessOptions(/*render=*/true));
+        TournamentPlatform::SetStorePath(path);
+        TournamentPlatform::Launch(std::make_shared<NoDelegate>());
+        ASSERT_TRUE(TournamentPlatform::Play());
+        t.Frames(2);
+        TournamentPlatform::SubmitScore(
+            1500, [] {}, [](std::string) {});
+        t.Frames(1);
+        TournamentPlatform::ReturnToPlatform();
+        ASSERT_TRUE(TournamentPlatform::Play());  // match 2: the game is killed during it
+        t.Frames(2);
+    }
+    test::TestApp t(test::HeadlessOptions(/*render=*/true));
+    t.app().SetFrameHook([](uint64_t) { TournamentPlatform::Pump(); });
+    RegisterScenes();
+    SceneManager::CreateScene("Game");
+    TournamentPlatform::SetStorePath(path);
+    TournamentPlatform::Launch(std::make_shared<NoDelegate>());
+    t.Frames(2);
+    const std::string text = LobbyView::Ensure().lobbyText();
+    EXPECT_NE(text.find("Match 2 - ABANDONED (The game closed before it ended)\n"
+                        "Match 1 1,500 ACCEPTED"),
+              std::string::npos)
+        << text;
+    Shot(t, "lobby-abandoned");
 }
 
 }  // namespace
