@@ -1,6 +1,7 @@
 // Read this first: how one frame runs. RunFrame below is the only place the order lives.
 //
-//   1. Input: poll the window's devices (or take the scripted/bot input of this frame).
+//   1. Input: poll the window's devices (or take the scripted/bot input of this frame);
+//      buttons take the touches at once, against the screen as last drawn.
 //   2. Start for components not yet started.
 //   3. Fixed steps: while the scaled-time accumulator holds a fixed step (0.02 s by default):
 //      every FixedUpdate, then, in automatic simulation mode, each loaded scene's physics
@@ -34,6 +35,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/UIInput.h"
 
 namespace hexpeg::platform {
 
@@ -160,6 +162,8 @@ void Application::RunFrame(double realDelta) {
     }
     if (!closeGuard_ && std::erase(input.appEvents, AppEvent::CloseRequested) > 0) quit_ = true;
     Input::S().BeginFrame(input.pointers, input.keys, input.appEvents);
+    // Before anything of this frame changes the screen: a touch lands on what the player saw.
+    UIInput::ProcessFrame();
     AnalyticsService::Current().Pump(clock.frameCount);
     TournamentPlatform::Pump();  // the platform's notifications arrive on the main thread here
     if (frameHook_) frameHook_(clock.frameCount);

@@ -12,7 +12,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UIInput.h"
 
 namespace hexpeg::platform {
 
@@ -78,10 +77,6 @@ void Canvas::OnDestroy() {
 
 Canvas::~Canvas() {
     if (registered_ && Engine::Exists()) RenderRegistry::Current().Remove(*this);
-}
-
-void Canvas::Update() {
-    UIInput::ProcessFrame();
 }
 
 Canvas& Canvas::Create(Scene& scene, std::string name) {
@@ -158,6 +153,7 @@ void Canvas::WalkChildren(const Entity& entity, const UINode& parent, UIVisitor&
             const Vec3 ls = child->transform().localScale();
             node.scale = parent.scale * std::max(std::fabs(ls.x), std::fabs(ls.y)) * press;
         }
+        if (node.button) node.shade *= node.button->visualShade();
         if (visitor.Visit(node)) WalkChildren(*child, node, visitor);
     }
 }

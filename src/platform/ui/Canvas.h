@@ -27,13 +27,16 @@ struct UINode {
     Rect rect;                               ///< own space, canvas units
     Affine2 toScreen;                        ///< own space to screen pixels (origin bottom left)
     float alpha = 1.0f;                      ///< product of the groups above and here
-    bool interactable = true;                ///< every group above and here allows it
-    bool blocksRaycasts = true;              ///< every group above and here blocks
-    float scale = 1.0f;                      ///< screen pixels per own unit (largest axis)
-    float canvasScale = 1.0f;                ///< screen pixels per canvas unit
-    int screenHeight = 0;                    ///< pixels
-    Graphic* graphic = nullptr;              ///< the element's enabled graphic, if any
-    Button* button = nullptr;                ///< the element's button, if any
+    float shade = 1.0f;          ///< brightness: product of pressed buttons above and here
+    bool interactable = true;    ///< every group above and here allows it
+    bool blocksRaycasts = true;  ///< every group above and here blocks
+    float scale = 1.0f;          ///< screen pixels per own unit (largest axis)
+    float canvasScale = 1.0f;    ///< screen pixels per canvas unit
+    int screenHeight = 0;        ///< pixels
+    Graphic* graphic = nullptr;  ///< the element's enabled graphic, if any
+    Button* button = nullptr;    ///< the element's button, if any
+    /// A graphic's colour as drawn here: darkened by the pressed buttons above.
+    Color Shade(Color c) const { return {c.r * shade, c.g * shade, c.b * shade, c.a}; }
     /// Own space to the renderer's pixels (origin top left, y down).
     Affine2 ToDraw() const {
         return Affine2{1, 0, 0, -1, 0, static_cast<float>(screenHeight)} * toScreen;
@@ -52,8 +55,8 @@ public:
 /// children, earlier siblings under later ones); canvases by sortingOrder, then age.
 /// Scale = min(screen width / 1080, screen height / 1920): the whole reference always fits,
 /// a tall phone (1080 × 2340) gets extra height and a wide screen extra width, so elements
-/// anchored to the edges follow them. The canvas also runs the frame's touch handling for
-/// buttons (UIInput) from its Update.
+/// anchored to the edges follow them. Buttons take their touches in the frame's input step
+/// (UIInput).
 class Canvas : public Component, public ScreenOverlay {
 public:
     Vec2 referenceResolution{1080.0f, 1920.0f};  ///< canvas units the layout is made for
@@ -80,8 +83,6 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     ~Canvas() override;
-    /// Runs the frame's button handling (once a frame, whatever the canvas count).
-    void Update() override;
     /// Draws the elements in hierarchy order.
     void RenderOverlay(DrawContext& context) override;
     int overlayOrder() const override { return sortingOrder; }

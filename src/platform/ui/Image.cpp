@@ -18,7 +18,7 @@ void Image::DrawUI(DrawContext& context, const UINode& node) {
     SpriteDraw d;
     d.local = node.rect;
     d.toScreen = node.ToDraw();
-    d.tint = color_.WithAlpha(alpha);
+    d.tint = node.Shade(color_).WithAlpha(alpha);
     if (sprite_) {
         d.texture = sprite_->texture().get();
         d.source = sprite_->rect();

@@ -12,7 +12,7 @@ void RawImage::DrawUI(DrawContext& context, const UINode& node) {
     d.texture = texture.get();
     d.local = node.rect;
     d.toScreen = node.ToDraw();
-    d.tint = color_.WithAlpha(alpha);
+    d.tint = node.Shade(color_).WithAlpha(alpha);
     d.uv = uvRect;
     context.DrawSprite(d);
 }

@@ -46,7 +46,7 @@ void Text::DrawUI(DrawContext& context, const UINode& node) {
     d.texture = tex;
     d.local = {left, top - tex->height() / k, tex->width() / k, tex->height() / k};
     d.toScreen = node.ToDraw();
-    d.tint = Color::White().WithAlpha(alpha);
+    d.tint = node.Shade(Color::White()).WithAlpha(alpha);
     context.DrawSprite(d);
 }
 

@@ -71,21 +71,20 @@ void UIInput::ProcessFrame() {
                 if (b && b->IsInteractable()) {
                     if (press != s.presses.end()) s.presses.erase(press);
                     s.presses.push_back({t.fingerId, Ref<Button>(b)});
-                    b->pressedOver_ = true;
+                    b->SetPressed(true);
                 }
                 break;
             }
             case TouchPhase::Moved:
             case TouchPhase::Stationary:
                 if (press != s.presses.end())
-                    if (Button* b = press->button.get())
-                        b->pressedOver_ = ButtonAt(t.position) == b;
+                    if (Button* b = press->button.get()) b->SetPressed(ButtonAt(t.position) == b);
                 break;
             case TouchPhase::Ended:
             case TouchPhase::Canceled:
                 if (press == s.presses.end()) break;
                 if (Button* b = press->button.get()) {
-                    b->pressedOver_ = false;
+                    b->SetPressed(false);
                     const bool click = t.phase == TouchPhase::Ended && ButtonAt(t.position) == b &&
                                        b->IsInteractable();
                     s.presses.erase(press);

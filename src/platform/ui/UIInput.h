@@ -16,8 +16,9 @@ class Graphic;
 class UIInput {
 public:
     /// Handles this frame's touches once: presses on Began, clicks on Ended over the same
-    /// button, drops on Canceled. Every canvas calls it from its Update; calls after the
-    /// first in a frame do nothing.
+    /// button, drops on Canceled. The application calls it in the frame's input step, before
+    /// anything of the frame changes the screen, so a touch meets the buttons the player saw
+    /// when it began; calls after the first in a frame do nothing.
     static void ProcessFrame();
     /// Whether a touch target of an enabled canvas (not hidden from touches by a group)
     /// covers the point: game touch handling ignores such touches.

@@ -1,6 +1,9 @@
 // Buttons: what counts as a click, and what keeps touches away from them.
+#include <algorithm>
 #include "platform/input/InputDriver.h"
+
 #include "platform/render/RenderTestSupport.h"
+#include "platform/time/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -10,6 +13,11 @@
 
 namespace hexpeg::platform::test {
 namespace {
+
+class ButtonRenderTest : public RenderTest {
+protected:
+    ScriptedInput input;
+};
 
 class ButtonTest : public ::testing::Test {
 protected:
@@ -125,11 +133,14 @@ TEST_F(ButtonTest, ListenersMayChangeTheListOrDestroyTheButton) {
     EXPECT_EQ(added, 1);
 }
 
-TEST_F(ButtonTest, PressShrinksTheButtonWhileHeld) {
+TEST_F(ButtonTest, PressShrinksAndDarkensTheButtonWhileHeld) {
     Button& button = MakeButton(canvas.entity());
     const uint64_t frame = t.app().engine().clock().frameCount + 1;
     input.Down(frame, 0, {270, 480});
-    t.Frames(10);
+    t.Frames(1);
+    EXPECT_FLOAT_EQ(button.visualScale(), button.pressedScale) << "from the frame it went down";
+    EXPECT_FLOAT_EQ(button.visualShade(), button.pressedShade);
+    t.Frames(9);
     EXPECT_TRUE(button.isPressed());
     EXPECT_NEAR(button.visualScale(), button.pressedScale, 0.01f);
     EXPECT_FLOAT_EQ(button.transform().localScale().x, 1.0f) << "its Transform stays free";
@@ -140,6 +151,92 @@ TEST_F(ButtonTest, PressShrinksTheButtonWhileHeld) {
     input.Up(frame + 20, 0);
     t.Frames(2);
     EXPECT_EQ(clicks, 0);
+}
+
+// The quickest tap still shows: a click keeps the pressed look for a moment, then it eases back.
+TEST_F(ButtonTest, EvenAQuickTapShowsItsPress) {
+    Button& button = MakeButton(canvas.entity());
+    input.Tap(t.app().engine().clock().frameCount + 1, 0, {270, 480}, /*holdFrames=*/1);
+    t.Frames(2);
+    ASSERT_EQ(clicks, 1);
+    const int held = static_cast<int>(Button::kMinPressShow * 60.0f) - 1;
+    for (int i = 0; i < held; ++i) {
+        EXPECT_FLOAT_EQ(button.visualScale(), button.pressedScale) << "frame " << i;
+        EXPECT_FLOAT_EQ(button.visualShade(), button.pressedShade) << "frame " << i;
+        t.Frames(1);
+    }
+    t.Frames(20);
+    EXPECT_FLOAT_EQ(button.visualScale(), 1.0f);
+    EXPECT_FLOAT_EQ(button.visualShade(), 1.0f);
+}
+
+// What the player sees: the pressed button and its caption drawn darker, the idle one not.
+TEST_F(ButtonRenderTest, APressedButtonIsDrawnDarkerCaptionAndAll) {
+    Canvas& ui = Canvas::Create(scene);
+    RectTransform& rt = RectTransform::Create(ui.entity(), "button");
+    rt.sizeDelta = {400, 200};
+    rt.entity().AddComponent<Image>().SetColor(Color::FromHex(0x20C060));
+    RectTransform& caption = RectTransform::Create(rt.entity(), "caption");
+    caption.sizeDelta = {100, 40};
+    caption.entity().AddComponent<Image>().SetColor(Color::White());
+    rt.entity().AddComponent<Button>();
+    t.app().SetInputDriver(&input);
+    const PixelImage idle = Frame();
+    input.Down(t.app().engine().clock().frameCount + 1, 0, {200, 500});  // off the caption
+    const PixelImage pressed = Frame();
+    t.app().SetInputDriver(nullptr);
+    const auto at = [](const PixelImage& img, int y) { return img.At(img.width / 2, y); };
+    const int face = idle.height / 2 - 40, middle = idle.height / 2;
+    EXPECT_LT(G(at(pressed, face)), G(at(idle, face)) * 0.85) << "the face";
+    EXPECT_LT(R(at(pressed, middle)), R(at(idle, middle)) * 0.85) << "the caption on it";
+}
+
+// A touch counts against the screen the player saw when the finger went down: a button that
+// comes up in that very frame (the lobby replacing the results under a tap) does not take it.
+TEST(ButtonAppearingTest, AButtonThatAppearsUnderAFingerTakesNoTouchBegunBeforeIt) {
+    hexpeg::test::TestApp t;
+    ScriptedInput input;
+    t.app().SetInputDriver(&input);
+    Scene& scene = SceneManager::CreateScene("UI");
+    // Updated before any canvas, as the platform's screens are.
+    struct Shower : Component {
+        uint64_t showAt = 0;
+        Ref<Entity> target;
+        void Update() override {
+            if (Time::frameCount() == showAt && target) target->SetActive(true);
+        }
+    };
+    Shower& shower = scene.CreateEntity("Shower").AddComponent<Shower>();
+    Canvas& canvas = Canvas::Create(scene);
+    RectTransform& rt = RectTransform::Create(canvas.entity(), "button");
+    rt.sizeDelta = {200, 100};
+    rt.entity().AddComponent<Image>();
+    int clicks = 0;
+    rt.entity().AddComponent<Button>().AddListener([&] { ++clicks; });
+    shower.target = Ref<Entity>(rt.entity());
+
+    struct Case {
+        const char* what;
+        int downAfterShown;  // frames from the button's showing to the finger going down
+        int clicks;
+    };
+    const Case cases[] = {
+        {"down in the frame it appears", 0, 0},
+        {"held down before it appears", -3, 0},
+        {"down once it was on screen", 1, 1},
+    };
+    for (const Case& c : cases) {
+        rt.entity().SetActive(false);
+        clicks = 0;
+        const uint64_t now = t.app().engine().clock().frameCount;
+        shower.showAt = now + 5;
+        const uint64_t down = shower.showAt + static_cast<uint64_t>(c.downAfterShown);
+        input.Down(down, 0, {270, 480});
+        input.Up(std::max(down, shower.showAt) + 2, 0);
+        t.Frames(12);
+        EXPECT_EQ(clicks, c.clicks) << c.what;
+    }
+    t.app().SetInputDriver(nullptr);
 }
 
 }  // namespace
