@@ -110,6 +110,48 @@ Text& BreakdownRow(Entity& card, PauseScreenManager& pause, const std::string& n
     return Label(row, "Value", "0", {160, 0}, {400, 90}, 56, true, TextAnchor::MiddleRight);
 }
 
+// The question asked before a match ends, over the whole panel: END or BACK.
+void BuildEndMatchDialog(Entity& screen, PauseScreenManager& pause) {
+    RectTransform& root = RectTransform::Create(screen, "EndMatchDialog");
+    root.Stretch();
+    CanvasGroup& group = root.entity().AddComponent<CanvasGroup>();
+    group.SetAlpha(0.0f);
+    group.interactable = false;
+    group.blocksRaycasts = false;
+    pause.dialogCanvasGroup = Ref<CanvasGroup>(group);
+    RectTransform& dim = RectTransform::Create(root.entity(), "Dim");
+    dim.Stretch(-200);
+    dim.entity().AddComponent<Image>().SetColor(Color::FromHex(0x0A1030, 0.55f));
+
+    RectTransform& card = Element(root.entity(), "DialogCard", {0, -40}, {800, 560});
+    Image& cardImage = card.entity().AddComponent<Image>();
+    cardImage.SetSprite(GameArt::Get("ui_panel"));
+    cardImage.type = ImageType::Sliced;
+    pause.dialogTransform = Ref<Transform>(card.entity().transform());
+    Text& title = Label(card.entity(), "Title", "End the match?", {0, 160}, {720, 110}, 76);
+    title.SetColor(Color::FromHex(kInk));
+    title.shadowOffset = {0, 0};
+    pause.dialogTitleText = Ref<Text>(title);
+    Text& body = Label(card.entity(), "Body", "Your score so far will be submitted.", {0, 50},
+                       {720, 70}, 40, false);
+    body.SetColor(Color::FromHex(kInk, 0.75f));
+    body.shadowOffset = {0, 0};
+
+    Ref<PauseScreenManager> self(pause);
+    Button& confirm =
+        WideButton(card.entity(), "ConfirmEndButton", "END", {-180, -130}, {320, 140}, true);
+    confirm.AddListener([self] {
+        if (self) self->ConfirmEndMatch();
+    });
+    if (Text* caption = confirm.entity().GetComponentInChildren<Text>())
+        pause.dialogConfirmText = Ref<Text>(*caption);
+    WideButton(card.entity(), "CancelEndButton", "BACK", {180, -130}, {320, 140})
+        .AddListener([self] {
+            if (self) self->CancelEndMatch();
+        });
+    root.entity().SetActive(false);
+}
+
 }  // namespace
 
 void BuildPauseScreen(Scene& scene, GameManager& game) {
@@ -155,48 +197,61 @@ void BuildPauseScreen(Scene& scene, GameManager& game) {
     Label(title.entity(), "Text", "PAUSED", {0, 8}, {620, 150}, 92);
     pop(title.entity());
 
+    // The HUD shows the score so far; this one adds what the lit hexes will bring at the end,
+    // and says so, or the two would seem to disagree.
     RectTransform& total = Element(card.entity(), "PauseTotal", {0, 470}, {760, 240});
-    Text& totalTitle = Label(total.entity(), "Title", "SCORE", {0, 70}, {760, 70}, 50);
+    Text& totalTitle = Label(total.entity(), "Title", "SCORE AT THE END", {0, 88}, {760, 60}, 44);
     totalTitle.SetColor(Color::FromHex(kInk, 0.7f));
     totalTitle.shadowOffset = {0, 0};
-    Text& totalValue = Label(total.entity(), "Value", "0", {0, -30}, {760, 150}, 140);
+    Text& totalValue = Label(total.entity(), "Value", "0", {0, -2}, {760, 130}, 124);
     totalValue.SetColor(Color::FromHex(kInk));
     totalValue.shadowOffset = {0, 0};
     pause.totalScoreText = Ref<Text>(totalValue);
+    Text& hexesNote = Label(total.entity(), "HexesNote", "", {0, -92}, {760, 50}, 34, false);
+    hexesNote.SetColor(Color::FromHex(kInk, 0.7f));
+    hexesNote.shadowOffset = {0, 0};
+    pause.hexesNoteText = Ref<Text>(hexesNote);
     pop(total.entity());
 
     pause.pegsScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "PegsRow", "Pegs", 280));
-    pause.hexesScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "HexesRow", "Hexes", 168));
+    pause.hexesScoreText =
+        Ref<Text>(BreakdownRow(card.entity(), pause, "HexesRow", "Hexes to come", 168));
 
-    // The hexes by level: each level's tile with what its lit tiles will bring.
-    Entity& levels = Strip(card.entity(), pause, "HexLevels", 56).entity();
+    // The hexes by level: each level's tile with what its lit tiles will bring, under a line
+    // that says what the numbers are.
+    RectTransform& levelsRow = Strip(card.entity(), pause, "HexLevels", 36);
+    levelsRow.sizeDelta = {760, 136};
+    Entity& levels = levelsRow.entity();
+    Text& legend = Label(levels, "Legend", "by level: each lit hex is worth its level", {0, 38},
+                         {720, 44}, 32, false);
+    legend.SetColor(Color::White().WithAlpha(0.8f));
     for (int i = 0; i < 5; ++i) {
         const float x = -300.0f + 150.0f * static_cast<float>(i);
-        Picture(levels, "Hex" + std::to_string(i + 1), "hex_" + std::to_string(i + 1), {x - 30, 0},
-                {66, 66});
-        Text& value = Label(levels, "Value" + std::to_string(i + 1), "0", {x + 34, 0}, {80, 80}, 44,
-                            true, TextAnchor::MiddleLeft);
+        Picture(levels, "Hex" + std::to_string(i + 1), "hex_" + std::to_string(i + 1),
+                {x - 30, -20}, {62, 62});
+        Text& value = Label(levels, "Value" + std::to_string(i + 1), "0", {x + 34, -20}, {80, 76},
+                            42, true, TextAnchor::MiddleLeft);
         pause.hexesScoreTexts[static_cast<size_t>(i)] = Ref<Text>(value);
     }
 
-    pause.clearScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "ClearRow", "Clear", -56));
-    pause.bonusScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "BonusRow", "Bonus", -168));
+    pause.clearScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "ClearRow", "Clear", -96));
+    pause.bonusScoreText = Ref<Text>(BreakdownRow(card.entity(), pause, "BonusRow", "Bonus", -208));
 
     // The switches: each has its own group, faded in apart from the panel.
-    RectTransform& switches = Element(card.entity(), "PauseSwitches", {0, -335}, {440, 160});
+    RectTransform& switches = Element(card.entity(), "PauseSwitches", {0, -345}, {440, 150});
     Ref<PauseScreenManager> self(pause);
     const auto makeSwitch = [&](const std::string& name, const std::string& icon,
                                 const std::string& off, float x, Ref<CanvasGroup>& group,
                                 Ref<Image>& iconField, Ref<Image>& blockField) {
         Image* glyph = nullptr;
-        Button& button = RoundButton(switches.entity(), name, icon, {x, 0}, 160, &glyph);
+        Button& button = RoundButton(switches.entity(), name, icon, {x, 0}, 150, &glyph);
         CanvasGroup& g = button.entity().AddComponent<CanvasGroup>();
         g.SetAlpha(0.0f);
         g.interactable = false;
         g.blocksRaycasts = false;
         group = Ref<CanvasGroup>(g);
         iconField = Ref<Image>(*glyph);
-        Image& block = Picture(button.entity(), "Off", off, {0, 5}, {110, 110});
+        Image& block = Picture(button.entity(), "Off", off, {0, 5}, {104, 104});
         block.SetColor(Color::FromHex(0xE8343A, 0.0f));  // off shows once opened
         blockField = Ref<Image>(block);
         return &button;
@@ -225,6 +280,8 @@ void BuildPauseScreen(Scene& scene, GameManager& game) {
         if (self) self->EndMatchButtonAction();
     });
     pop(end.entity());
+
+    BuildEndMatchDialog(root.entity(), pause);  // beside the panel, which it leaves untouchable
 
     panel.entity().SetActive(false);
     pause.resultsManager = game.resultsManager;

@@ -183,6 +183,14 @@ void GameManager::PauseGame() {
     if (PauseScreenManager* pause = Resolve(pauseScreenManager)) pause->SetupPause();
 }
 
+void GameManager::BackKey() {
+    if (currentGameState == GameState::Paused) {
+        if (PauseScreenManager* pause = Resolve(pauseScreenManager)) pause->BackKey();
+        return;
+    }
+    if (matchStarted) PauseGame();  // PauseGame itself refuses once the results are up
+}
+
 void GameManager::UnPauseGame() {
     Time::SetTimeScale(1.0f);
     currentGameState = previousGameState;
@@ -232,6 +240,7 @@ void GameManager::SetupGame() {
 }
 
 Routine GameManager::SetupGameRoutine() {
+    matchStarted = true;
     Ref<GameManager> self(this);
     const Callback stopWaiting = [self] {
         if (self) self->StopWaitingforAction();
@@ -521,6 +530,7 @@ void GameManager::Update() {
         if (const ApplicationSetup* setup = ApplicationSetup::Instance();
             setup && setup->thisScreenRate != topElementsRate_)
             AdjustTopElements();
+    if (Input::GetKeyDown(Key::Escape)) BackKey();
     if (!Input::GetKeyDown(Key::C)) return;
     // Only a new look: the tiles, their lit levels and any set-up under way stay as they are,
     // and an ended match keeps the colours it ended in.

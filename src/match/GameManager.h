@@ -70,6 +70,7 @@ public:
     bool waitingForAction = false;
     bool hideBarrel = false;  // set by the barrel's rewarded catch; nothing reads it
     int consecutiveBarrelShots = 0;
+    bool matchStarted = false;  // the set-up began: from here on the match can be paused
     platform::Ref<platform::Camera> cameraBG;
     platform::Ref<platform::SpriteRenderer> lightPatternBG;
     platform::Ref<platform::SpriteRenderer> darkPatternBG;
@@ -113,6 +114,9 @@ public:
     /// Freezes time and opens the pause screen; a second pause, or one once the results are up,
     /// is ignored.
     void PauseGame();
+    /// The back key: pauses a match being played; on the pause screen, goes back (the
+    /// question if one is up, else resume).
+    void BackKey();
     /// Time runs again and the state before the pause returns, without its entry actions.
     void UnPauseGame();
     /// Starts the end of the match (the same as after the final evaluation).
@@ -164,8 +168,9 @@ public:
     /// settings, then the set-up, the fade and the colour scheme. Only where the scene wires
     /// its board into pegManager: a scene of single pieces has no match to start.
     void Start() override;
-    /// The key C: a new colour scheme over the scene and the hex tiles already laid. Ignored
-    /// once the match is over. A resized window: the top elements follow the screen's new rate.
+    /// The back key (BackKey), and the key C: a new colour scheme over the scene and the hex
+    /// tiles already laid (ignored once the match is over). A resized window: the top
+    /// elements follow the screen's new rate.
     void Update() override;
     /// The match has ended or is ending: time up, the final evaluation, the results.
     bool MatchOver() const;

@@ -85,6 +85,17 @@ void PauseScreenManager::SetupPause() {
     SetText(clearScoreText, clear);
     SetText(bonusScoreText, bonus);
     SetText(totalScoreText, pegs + hexValue + clear + bonus);
+    if (Text* note = hexesNoteText.get())
+        note->SetText("includes " + std::to_string(hexValue) + " hex points still to come");
+    // A pause opens without a question from an earlier one.
+    dialogShown = leaving = ended = false;
+    LeaveConfirmedCallback = nullptr;
+    if (CanvasGroup* dialog = dialogCanvasGroup.get()) {
+        dialogTween.Kill();
+        dialog->SetAlpha(0.0f);
+        TakeTouches(dialog, false);
+        dialog->entity().SetActive(false);
+    }
 
     StopAnimation();
     animationRoutine = StartRoutine(AnimateOpenPause());
@@ -105,14 +116,80 @@ void PauseScreenManager::ClosePause() {
 }
 
 void PauseScreenManager::EndMatchButtonAction() {
+    OpenDialog("End the match?", "END", false);
+}
+
+void PauseScreenManager::AskToLeave() {
+    OpenDialog("Leave the match?", "LEAVE", true);
+}
+
+void PauseScreenManager::ConfirmEndMatch() {
+    if (ended) return;
     ResultsManager* results = resultsManager.get();
     if (!results) results = ResultsManager::Instance();
     if (!results) return;
+    ended = true;
     // The panel stays up under the results, but a late resume would restart the clock under
-    // them: it takes no more touches.
+    // them: nothing on it takes touches again.
     TakeTouches(canvasGroup.get(), false);
+    CloseDialog();
     results->fromPause = true;
     results->entity().SetActive(true);
+    if (leaving && LeaveConfirmedCallback) LeaveConfirmedCallback();
+}
+
+void PauseScreenManager::CancelEndMatch() {
+    if (ended || !dialogShown) return;
+    CloseDialog();
+    TakeTouches(canvasGroup.get(), true);
+}
+
+void PauseScreenManager::BackKey() {
+    if (ended) return;
+    if (dialogShown) {
+        CancelEndMatch();
+    } else if (CanvasGroup* panel = canvasGroup.get(); panel && panel->interactable) {
+        ResumeButtonAction();  // only once the panel is fully up, as its button would be
+    }
+}
+
+void PauseScreenManager::OpenDialog(const std::string& title, const std::string& confirm,
+                                    bool leave) {
+    if (ended) return;
+    leaving = leave;
+    if (Text* t = dialogTitleText.get()) t->SetText(title);
+    if (Text* t = dialogConfirmText.get()) t->SetText(confirm);
+    CanvasGroup* dialog = dialogCanvasGroup.get();
+    if (!dialog) {
+        // No question to ask in this scene: the press is the answer.
+        ConfirmEndMatch();
+        return;
+    }
+    dialogShown = true;
+    // Only the question takes touches: the panel's buttons under it are out of reach.
+    TakeTouches(canvasGroup.get(), false);
+    dialog->entity().SetActive(true);
+    dialogTween.Kill();
+    // Shown in the frame of the press: the player sees at once that it was taken.
+    dialog->SetAlpha(1.0f);
+    TakeTouches(dialog, true);
+    if (Transform* pop = dialogTransform.get()) {
+        pop->SetLocalScale({0.6f, 0.6f, 1.0f});
+        dialogTween = Tweens::Scale(*pop, 1.0f, kPop).SetEase(Ease::OutBack).SetUpdate(true);
+    }
+    PlayHexLit(5);
+}
+
+void PauseScreenManager::CloseDialog() {
+    dialogShown = false;
+    CanvasGroup* dialog = dialogCanvasGroup.get();
+    if (!dialog) return;
+    TakeTouches(dialog, false);
+    dialogTween.Kill();
+    Ref<CanvasGroup> ref(dialog);
+    dialogTween = Tweens::Alpha(*dialog, 0.0f, 0.12f).SetUpdate(true).OnComplete([ref] {
+        if (CanvasGroup* d = ref.get()) d->entity().SetActive(false);
+    });
 }
 
 void PauseScreenManager::ToggleSound() {

@@ -94,6 +94,7 @@ TEST(ResultsScreenTest, EndingFromThePauseScreenPlaysTheResultsWhileTimeStaysFro
     game->PauseGame();
     t.Frames(30);
     pause->EndMatchButtonAction();
+    pause->ConfirmEndMatch();
     EXPECT_TRUE(results->fromPause);
     EXPECT_EQ(game->currentGameState, GameState::Ended);
     EXPECT_FALSE(results->evaluationText->entity().activeSelf()) << "no evaluation text";

@@ -14,8 +14,10 @@
 #include "platform/app/Settings.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/InputDriver.h"
 #include "platform/time/Clock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "presentation/AudioManager.h"
 #include "screens/PauseScreenManager.h"
 #include "support/TestApp.h"
@@ -100,6 +102,8 @@ TEST_F(PauseScreenTest, OpensWithTheBreakdownTheHexValueAndTheStoredSwitches) {
     EXPECT_EQ(pause->clearScoreText->text(), "0");
     EXPECT_EQ(pause->bonusScoreText->text(), "50");
     EXPECT_EQ(pause->totalScoreText->text(), "180");
+    EXPECT_EQ(pause->hexesNoteText->text(), "includes 10 hex points still to come")
+        << "the total says why it is more than the HUD's score";
 
     t.Frames(13);  // 0.2 s of real time, with the time scale at 0
     EXPECT_FALSE(pause->soundOn);
@@ -182,22 +186,78 @@ TEST_F(PauseScreenTest, ResumeReturnsToTheStateBeforeThePauseAndTheSecondInProgr
     EXPECT_NEAR(frames, 30, 2) << "the rest of the second, not a whole new one";
 }
 
-TEST_F(PauseScreenTest, EndMatchOpensTheResultsOverThePanelWithTimeStillFrozen) {
+TEST_F(PauseScreenTest, EndMatchAsksFirstAndShowsTheQuestionAtOnce) {
     game->currentGameState = GameState::BallInMovement;
     game->PauseGame();
     t.Frames(30);
-    pause->EndMatchButtonAction();
+    const Button* resume = scene.FindEntity("ResumeButton")->GetComponent<Button>();
+    Button* end = scene.FindEntity("EndMatchButton")->GetComponent<Button>();
+    Button* confirm = scene.FindEntity("ConfirmEndButton")->GetComponent<Button>();
+    Button* back = scene.FindEntity("CancelEndButton")->GetComponent<Button>();
+    CanvasGroup& dialog = *pause->dialogCanvasGroup;
+
+    end->Click();
+    EXPECT_EQ(results->opened, 0) << "one touch does not end the match";
+    EXPECT_TRUE(dialog.entity().activeInHierarchy()) << "asked in the frame of the press";
+    EXPECT_FLOAT_EQ(dialog.alpha(), 1.0f);
+    EXPECT_EQ(pause->dialogTitleText->text(), "End the match?");
+    EXPECT_EQ(pause->dialogConfirmText->text(), "END");
+    EXPECT_TRUE(confirm->IsInteractable());
+    EXPECT_FALSE(resume->IsInteractable()) << "only the question takes touches";
+
+    back->Click();
+    t.Frames(20);
+    EXPECT_FALSE(dialog.entity().activeInHierarchy());
+    EXPECT_TRUE(resume->IsInteractable());
+    EXPECT_EQ(results->opened, 0);
+    EXPECT_EQ(game->currentGameState, GameState::Paused) << "still paused after BACK";
+
+    end->Click();
+    confirm->Click();
     EXPECT_EQ(results->opened, 1);
     EXPECT_TRUE(results->sawFromPause);
     EXPECT_EQ(results->sawTimeScale, 0.0f);
     EXPECT_TRUE(Panel().activeSelf()) << "the panel stays under the results";
-
     // A resume pressed late must not restart the clock under the results.
-    const Button* resume = scene.FindEntity("ResumeButton")->GetComponent<Button>();
     EXPECT_FALSE(resume->IsInteractable());
+    confirm->Click();
+    EXPECT_EQ(results->opened, 1) << "a second confirm opens nothing more";
     t.Frames(60);
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_EQ(game->currentGameState, GameState::Paused);
+}
+
+// The back key pauses a match being played and, on the pause screen, goes back one step.
+TEST_F(PauseScreenTest, TheBackKeyPausesAndThenGoesBackOneStep) {
+    ScriptedInput keys;
+    t.app().SetInputDriver(&keys);
+    const auto press = [&] {
+        keys.PressKey(t.app().engine().clock().frameCount + 1, Key::Escape);
+        t.Frames(1);
+    };
+    game->currentGameState = GameState::AbleToShoot;
+    press();
+    EXPECT_EQ(game->currentGameState, GameState::AbleToShoot) << "no match begun: no pause";
+
+    game->matchStarted = true;
+    press();
+    EXPECT_EQ(game->currentGameState, GameState::Paused);
+    EXPECT_TRUE(Panel().activeSelf());
+    t.Frames(30);
+
+    pause->EndMatchButtonAction();
+    press();
+    EXPECT_FALSE(pause->dialogOpen()) << "first the question goes";
+    EXPECT_EQ(game->currentGameState, GameState::Paused);
+    t.Frames(10);
+
+    press();
+    t.Frames(30);
+    EXPECT_EQ(game->currentGameState, GameState::AbleToShoot) << "then the pause";
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Panel().activeSelf());
+    EXPECT_EQ(results->opened, 0);
+    t.app().SetInputDriver(nullptr);
 }
 
 }  // namespace

@@ -171,6 +171,13 @@ TEST(ScreenLayoutTest, PausePanelCoversTheMatchWhileUpAndLeavesNothingBehind) {
         EXPECT_NE(Centre(t), field) << "the panel is drawn over the field";
         Shot(t, "pause", s);
 
+        pause.EndMatchButtonAction();
+        t.Frames(20);
+        ExpectApartOnScreen(scene, {"ConfirmEndButton", "CancelEndButton"}, s);
+        Shot(t, "pause-end", s);
+        pause.CancelEndMatch();
+        t.Frames(20);
+
         pause.ResumeButtonAction();
         t.Frames(40);
         EXPECT_NE(game.currentGameState, GameState::Paused);
@@ -190,6 +197,7 @@ TEST(ScreenLayoutTest, EndingFromThePauseReachesTheResultsAndHomeRunsAgain) {
     game.PauseGame();
     t.Frames(60);
     SceneManager::GetActiveScene()->FindEntity("EndMatchButton")->GetComponent<Button>()->Click();
+    SceneManager::GetActiveScene()->FindEntity("ConfirmEndButton")->GetComponent<Button>()->Click();
     ASSERT_TRUE(game.resultsManager->entity().activeSelf());
     EXPECT_TRUE(game.resultsManager->fromPause);
     for (int i = 0; i < 600 && game.currentGameState != GameState::Ended; ++i)
