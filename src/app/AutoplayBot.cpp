@@ -10,7 +10,9 @@
 #include "platform/tournament/LobbyView.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "screens/PreMatchScreenManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace hexpeg {
@@ -61,6 +63,17 @@ const Button* TutorialPlayButton() {
     if (tutorial->tutorialCanvasGroup && !tutorial->tutorialCanvasGroup->blocksRaycasts)
         return nullptr;
     return tutorial->playButtonObject->GetComponent<Button>();
+}
+
+// The pre-match screen's start button; null until it has popped in and while it goes.
+const Button* PreMatchStartButton() {
+    const GameManager* game = GameManager::Instance();
+    const PreMatchScreenManager* screen = game ? game->preMatchScreenManager.get() : nullptr;
+    if (!screen || !screen->IsActiveAndEnabled()) return nullptr;
+    const auto& groups = screen->elementsCanvasGroups;
+    if (PreMatchScreenManager::kStartButtonElement >= groups.size()) return nullptr;
+    const CanvasGroup* group = groups[PreMatchScreenManager::kStartButtonElement].get();
+    return group ? group->entity().GetComponent<Button>() : nullptr;
 }
 }  // namespace
 
@@ -114,6 +127,10 @@ void AutoplayBot::Poll(uint64_t frame, FrameInput& input) {
                     Press(frame, *at, Gesture::Tap);
                     return;
                 }
+            }
+            if (auto at = CentreOf(PreMatchStartButton())) {
+                Press(frame, *at, Gesture::Tap);
+                return;
             }
             if (!AimAndShoot(frame)) LeaveResults(frame);
             return;

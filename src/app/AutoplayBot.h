@@ -11,10 +11,10 @@
 namespace hexpeg {
 
 /// An input driver: each frame it looks at what is on screen and touches it as a player
-/// would. It aims with a drag and fires with a tap, choosing its angles from its own
-/// generator (seeded from the run's seed, never the platform's board source). At the results
-/// it reads the breakdown for a moment and taps the submit button, or now and then lets the
-/// countdown run out.
+/// would: Home's and the lobby's play, the tutorial's play, the pre-match screen's start. It aims
+/// with a drag and fires with a tap, choosing its angles from its own generator (seeded from the
+/// run's seed, never the platform's board source). At the results it reads the breakdown for a
+/// moment and taps the submit button, or now and then lets the countdown run out.
 class AutoplayBot final : public platform::InputDriver {
 public:
     explicit AutoplayBot(uint64_t seed);

@@ -301,6 +301,7 @@ void BuildMain(Scene& scene) {
     BuildMatchHud(scene, game);
     BuildPrediction(scene, canon);
     BuildPauseScreen(scene, game);
+    BuildPreMatchScreen(scene, game);
     BuildMatchController(scene, game);
     BuildMatchTutorial(game);
 

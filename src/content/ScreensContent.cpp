@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "screens/PauseScreenManager.h"
+#include "screens/PreMatchScreenManager.h"
 
 namespace hexpeg {
 
@@ -88,6 +89,8 @@ namespace {
 
 // Above the HUD; the results, opened from here, draw above the pause panel.
 constexpr int kPauseCanvasOrder = 30;
+// Above the HUD too; the match's fade cover draws over it.
+constexpr int kPreMatchCanvasOrder = 35;
 
 // A dark strip across the card: one line of the breakdown, popping in on its own.
 RectTransform& Strip(Entity& card, PauseScreenManager& pause, const std::string& name, float y) {
@@ -286,6 +289,74 @@ void BuildPauseScreen(Scene& scene, GameManager& game) {
     panel.entity().SetActive(false);
     pause.resultsManager = game.resultsManager;
     game.pauseScreenManager = Ref<PauseScreenManager>(pause);
+}
+
+void BuildPreMatchScreen(Scene& scene, GameManager& game) {
+    Canvas& canvas = Canvas::Create(scene, "PreMatchCanvas");
+    canvas.sortingOrder = kPreMatchCanvasOrder;
+    RectTransform& root = RectTransform::Create(canvas.entity(), "PreMatchScreen");
+    root.Stretch();
+    PreMatchScreenManager& screen = root.entity().AddComponent<PreMatchScreenManager>();
+    CanvasGroup& group = root.entity().AddComponent<CanvasGroup>();
+    group.SetAlpha(0.0f);
+    screen.canvasGroup = Ref<CanvasGroup>(group);
+
+    // The match waits behind, dimmed, and nothing on it can be touched before the start.
+    RectTransform& dim = RectTransform::Create(root.entity(), "Dim");
+    dim.Stretch(-200);
+    dim.entity().AddComponent<Image>().SetColor(Color::FromHex(0x0A1030, 0.55f));
+
+    const auto pop = [&screen](Entity& element) {
+        screen.elementsCanvasGroups.emplace_back(PopGroup(element));
+        screen.elementsTransforms.emplace_back(element.transform());
+    };
+
+    RectTransform& title = Element(root.entity(), "PreMatchTitle", {0, 560}, {680, 180});
+    Image& ribbon = title.entity().AddComponent<Image>();
+    ribbon.SetSprite(GameArt::Get("ui_button_white"));
+    ribbon.type = ImageType::Sliced;
+    ribbon.SetColor(Color::FromHex(kAccent));
+    ribbon.raycastTarget = false;
+    Label(title.entity(), "Text", "READY?", {0, 8}, {680, 160}, 96);
+    pop(title.entity());
+
+    // The match length and the balls, side by side.
+    RectTransform& card = Element(root.entity(), "PreMatchCard", {0, 210}, {860, 420});
+    Image& cardImage = card.entity().AddComponent<Image>();
+    cardImage.SetSprite(GameArt::Get("ui_panel"));
+    cardImage.type = ImageType::Sliced;
+    cardImage.raycastTarget = false;
+    const auto column = [&](const std::string& name, const std::string& icon,
+                            const std::string& caption, float x) -> Text& {
+        Picture(card.entity(), name + "Icon", icon, {x, 100}, {110, 110});
+        Text& value = Label(card.entity(), name + "Value", "", {x, -30}, {360, 130}, 112);
+        value.SetColor(Color::FromHex(kInk));
+        value.shadowOffset = {0, 0};
+        Text& label = Label(card.entity(), name + "Caption", caption, {x, -135}, {360, 60}, 44);
+        label.SetColor(Color::FromHex(kInk, 0.7f));
+        label.shadowOffset = {0, 0};
+        return value;
+    };
+    screen.timeText = Ref<Text>(column("Time", "icon_timer", "TIME", -200));
+    screen.ballsText = Ref<Text>(column("Balls", "ball", "BALLS", 200));
+    pop(card.entity());
+
+    // Element 2 is the start button's (the screen silences it once pressed). It sits well
+    // away from where the lobby's PLAY and the results' SUBMIT were, so a tap meant for
+    // those cannot start the match.
+    Button& start = WideButton(root.entity(), "StartMatchButton", "START", {0, -150}, {600, 180});
+    Ref<PreMatchScreenManager> self(screen);
+    start.AddListener([self] {
+        if (self) self->StartMatchButton();
+    });
+    pop(start.entity());
+
+    Text& hint = Label(root.entity(), "PreMatchHint", "Drag to aim, tap to shoot", {0, -330},
+                       {900, 80}, 46, false);
+    pop(hint.entity());
+
+    root.entity().SetActive(false);
+    game.preMatchScreenManager = Ref<PreMatchScreenManager>(screen);
 }
 
 }  // namespace hexpeg

@@ -1,4 +1,5 @@
-// The match scene's screens: the pause panel, and the UI pieces the screens share with Home.
+// The match scene's screens: the pre-match and pause panels, and the UI pieces the screens share
+// with Home.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ class GameManager;
 /// The pause panel over the match, wired into the match controller (its results manager must
 /// already be set: end match opens it).
 void BuildPauseScreen(platform::Scene& scene, GameManager& game);
+
+/// The panel that announces the match (its length and its balls) before the set-up; only its
+/// start button starts the set-up.
+void BuildPreMatchScreen(platform::Scene& scene, GameManager& game);
 
 /// Shared looks of the game's own screens.
 namespace screens {

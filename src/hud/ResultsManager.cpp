@@ -247,6 +247,7 @@ void ResultsManager::SubmitScore() {
         isAborting = true;
         Log::Error("Score Validation failed");
     }
+    scoreSent_ = true;
     VontraManager* vontra = VontraManager::Instance();
     if (!vontra) return;
     if (isAborting) {

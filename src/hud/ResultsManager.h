@@ -73,6 +73,8 @@ public:
                           const platform::Ref<platform::Text>& text, int scoreValue, float delay);
     /// Validates both guards and submits the final score, or aborts the match if either fails.
     void SubmitScore();
+    /// SubmitScore has run: the score went to the platform (or the match was aborted).
+    bool scoreSent() const { return scoreSent_; }
     /// The final score, as the breakdown computed it (0 before).
     int GetFinalScore() const { return finalScore; }
     /// The button's click: stops the countdown, fades the screen, then returns.
@@ -88,6 +90,8 @@ public:
 private:
     ScoreManager* Score() const;
     void SetMatchEnded() const;
+
+    bool scoreSent_ = false;
 };
 
 }  // namespace hexpeg

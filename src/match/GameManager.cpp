@@ -10,7 +10,9 @@
 #include "hud/ShotFeedback.h"
 #include "hud/StatusManager.h"
 #include "hud/TimerManager.h"
+#include "match/VontraManager.h"
 #include "platform/app/Settings.h"
+#include "platform/app/System.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -20,6 +22,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
 #include "screens/PauseScreenManager.h"
+#include "screens/PreMatchScreenManager.h"
 #include "shooting/Ball.h"
 #include "shooting/Canon.h"
 #include "tutorial/TutorialManager.h"
@@ -41,6 +44,9 @@ T* Resolve(const Ref<T>& field) {
 constexpr float kTallScreenRate = 1.78f;
 constexpr float kBaseScreenRate = 1.7777f;
 constexpr float kTopShiftPerRate = -150.0f;
+
+// Real seconds a confirmed leave waits for the platform to take the score before it quits.
+constexpr double kQuitWait = 10.0;
 
 // Feedback texts stay this far from the centre so they never leave the screen.
 constexpr float kFeedbackMaxX = 1.8f;
@@ -191,6 +197,50 @@ void GameManager::BackKey() {
     if (matchStarted) PauseGame();  // PauseGame itself refuses once the results are up
 }
 
+void GameManager::CloseRequested() {
+    if (quitting) return;
+    const ResultsManager* results = Resolve(resultsManager);
+    const bool resultsUp = results && results->entity().activeInHierarchy();
+    if (matchStarted && !resultsUp) PauseGame();
+    PauseScreenManager* pause = Resolve(pauseScreenManager);
+    if (currentGameState != GameState::Paused || !pause || resultsUp) {
+        // Nothing to ask: the match is over (or never began); its score goes first.
+        QuitWhenScoreIsIn();
+        return;
+    }
+    Ref<GameManager> self(this);
+    pause->LeaveConfirmedCallback = [self] {
+        if (self) self->QuitWhenScoreIsIn();
+    };
+    pause->AskToLeave();
+}
+
+void GameManager::QuitWhenScoreIsIn() {
+    if (quitting) return;
+    quitting = true;
+    StartRoutine(QuitWhenScoreIsInRoutine());
+}
+
+Routine GameManager::QuitWhenScoreIsInRoutine() {
+    // Frames and real time: the match may be paused with the time scale at 0.
+    double waited = 0.0;
+    while (waited < kQuitWait) {
+        const ResultsManager* results = Resolve(resultsManager);
+        const bool sent = !matchStarted || !results || results->scoreSent();
+        const VontraManager* link = VontraManager::Instance();
+        if (sent && (!link || link->submissions().empty())) break;
+        co_await NextFrame{};
+        waited += Time::unscaledDeltaTime();
+    }
+    System::SetCloseGuard(false);
+    System::Quit();
+}
+
+void GameManager::OnDestroy() {
+    // The match is gone: a close request from here quits as usual.
+    if (matchStarted) System::SetCloseGuard(false);
+}
+
 void GameManager::UnPauseGame() {
     Time::SetTimeScale(1.0f);
     currentGameState = previousGameState;
@@ -229,18 +279,43 @@ void GameManager::Start() {
         TurnSoundOFF();
     }
 
-    StartRoutine(SetupGameRoutine());
     FadeOut();
-    // Before the routine's first wait ends, so the hex grid takes the scheme's colour.
+    // Before anything is laid, so the hex grid takes the scheme's colour.
     ApplyColorScheme();
+    // The clock starts only once the player is ready: a first-time player's tutorial, then
+    // the pre-match screen, whose start button starts the set-up.
+    if (Settings::GetInt("TutorialComplete") != 1 && tutorialTemplate) {
+        Entity& overlay = Instantiate(tutorialTemplate);
+        TutorialManager* tutorial = overlay.GetComponentInChildren<TutorialManager>(true);
+        if (!tutorial) tutorial = TutorialManager::Instance();
+        if (tutorial) {
+            tutorial->SetupTutorial();  // its close opens the pre-match screen
+            return;
+        }
+        // An overlay that cannot close would hold the match forever.
+        overlay.Destroy();
+    }
+    OpenPreMatchScreen();
+}
+
+void GameManager::OpenPreMatchScreen() {
+    if (PreMatchScreenManager* preMatch = preMatchScreenManager.get()) {
+        preMatch->SetupPreMatchScreen(matchTime, ballAmount);
+        return;
+    }
+    SetupGame();  // a scene without the panel starts at once
 }
 
 void GameManager::SetupGame() {
+    // One set-up per match, however many starts reach it.
+    if (matchStarted) return;
     StartRoutine(SetupGameRoutine());
 }
 
 Routine GameManager::SetupGameRoutine() {
     matchStarted = true;
+    // From here a close request asks first: the match must not vanish without its score.
+    System::SetCloseGuard(true);
     Ref<GameManager> self(this);
     const Callback stopWaiting = [self] {
         if (self) self->StopWaitingforAction();
@@ -295,17 +370,6 @@ Routine GameManager::SetupGameRoutine() {
     co_await WaitForSeconds{0.1f};
 
     if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
-    if (Settings::GetInt("TutorialComplete") != 1 && tutorialTemplate) {
-        Entity& overlay = Instantiate(tutorialTemplate);
-        TutorialManager* tutorial = overlay.GetComponentInChildren<TutorialManager>(true);
-        if (!tutorial) tutorial = TutorialManager::Instance();
-        if (tutorial) {
-            tutorial->SetupTutorial();  // its close starts play
-            co_return;
-        }
-        // An overlay that cannot close would hold the match forever.
-        overlay.Destroy();
-    }
     if (StatusManager* status = Resolve(statusManager)) status->SetupStart();
     SetGameState(GameState::AbleToShoot);
 }
@@ -530,6 +594,10 @@ void GameManager::Update() {
         if (const ApplicationSetup* setup = ApplicationSetup::Instance();
             setup && setup->thisScreenRate != topElementsRate_)
             AdjustTopElements();
+    // Away from the game the clock must not run on.
+    if (Input::GetAppEvent(AppEvent::FocusLost) || Input::GetAppEvent(AppEvent::Background))
+        if (matchStarted) PauseGame();
+    if (Input::GetAppEvent(AppEvent::CloseRequested)) CloseRequested();
     if (Input::GetKeyDown(Key::Escape)) BackKey();
     if (!Input::GetKeyDown(Key::C)) return;
     // Only a new look: the tiles, their lit levels and any set-up under way stay as they are,

@@ -24,6 +24,7 @@ class BallsManager;
 class Canon;
 class HexManager;
 class PauseScreenManager;
+class PreMatchScreenManager;
 class Peg;
 class PegManager;
 class PegPoints;
@@ -43,6 +44,7 @@ public:
     platform::Ref<StatusManager> statusManager;
     platform::Ref<ResultsManager> resultsManager;  // on an inactive entity until the end
     platform::Ref<PauseScreenManager> pauseScreenManager;
+    platform::Ref<PreMatchScreenManager> preMatchScreenManager;  // opened before the set-up
     std::vector<platform::Ref<platform::RectTransform>> elementsToAdjustTransform;
     platform::Ref<platform::AudioSource> bgmSource;
     platform::Ref<platform::AudioSource> fixedPitchSource;
@@ -71,6 +73,7 @@ public:
     bool hideBarrel = false;  // set by the barrel's rewarded catch; nothing reads it
     int consecutiveBarrelShots = 0;
     bool matchStarted = false;  // the set-up began: from here on the match can be paused
+    bool quitting = false;      // leaving was confirmed: the game quits once the score is in
     platform::Ref<platform::Camera> cameraBG;
     platform::Ref<platform::SpriteRenderer> lightPatternBG;
     platform::Ref<platform::SpriteRenderer> darkPatternBG;
@@ -79,7 +82,10 @@ public:
     std::vector<platform::Ref<platform::SpriteRenderer>> bottomWaterGradients;
     platform::Ref<platform::Entity> waterBG;
 
-    /// Starts SetupGameRoutine.
+    /// Opens the pre-match screen with the match length and the balls (after the tutorial of
+    /// a first match); a scene without one starts the set-up at once.
+    void OpenPreMatchScreen();
+    /// Starts SetupGameRoutine, once per match.
     void SetupGame();
     /// Builds the board piece by piece (hexes, pegs and their copies for the prediction, score
     /// display, ball display, the first shot's power-up turn), each piece waited for, then
@@ -117,6 +123,10 @@ public:
     /// The back key: pauses a match being played; on the pause screen, goes back (the
     /// question if one is up, else resume).
     void BackKey();
+    /// A close request (arriving only while the match is played, with the close guard on):
+    /// the pause screen asks "Leave the match?"; confirmed, the match ends as END MATCH does,
+    /// and the game quits once its score is in. Once the match is over it only waits for that.
+    void CloseRequested();
     /// Time runs again and the state before the pause returns, without its entry actions.
     void UnPauseGame();
     /// Starts the end of the match (the same as after the final evaluation).
@@ -168,9 +178,12 @@ public:
     /// settings, then the set-up, the fade and the colour scheme. Only where the scene wires
     /// its board into pegManager: a scene of single pieces has no match to start.
     void Start() override;
-    /// The back key (BackKey), and the key C: a new colour scheme over the scene and the hex
-    /// tiles already laid (ignored once the match is over). A resized window: the top
-    /// elements follow the screen's new rate.
+    /// Lets a close request quit again once the match is gone.
+    void OnDestroy() override;
+    /// Focus lost or the game sent to the background pauses a match being played; a close
+    /// request asks first (CloseRequested); the back key (BackKey), and the key C: a new colour
+    /// scheme over the scene and the hex tiles already laid (ignored once the match is over).
+    /// A resized window: the top elements follow the screen's new rate.
     void Update() override;
     /// The match has ended or is ending: time up, the final evaluation, the results.
     bool MatchOver() const;
@@ -180,6 +193,9 @@ private:
     float topElementsShift_ = 0.0f;  // canvas units they were moved by
     /// After 1 s of scaled time, opens the results.
     platform::Routine EndMatchRoutine();
+    void QuitWhenScoreIsIn();
+    /// Quits once the results have sent the score and the platform has it (or after a while).
+    platform::Routine QuitWhenScoreIsInRoutine();
     /// A feedback text from shotFeedbackUITemplate above spawnPos, kept on screen in x.
     void ShowFeedback(platform::Vec3 spawnPos, const std::string& text, platform::Color color,
                       float fontSize, int pointsAmount);

@@ -47,9 +47,10 @@ void PauseScreenManager::SetupPause() {
     panel->entity().SetActive(true);
 
     panelTween.Kill();
-    Ref<CanvasGroup> panelRef(panel);
-    panelTween = Tweens::Alpha(*panel, 1.0f, 0.4f).SetUpdate(true).OnComplete([panelRef] {
-        TakeTouches(panelRef.get(), true);
+    Ref<PauseScreenManager> self(this);
+    panelTween = Tweens::Alpha(*panel, 1.0f, 0.4f).SetUpdate(true).OnComplete([self] {
+        // A question asked meanwhile (a close request) keeps the panel out of reach.
+        if (self && !self->dialogShown && !self->ended) TakeTouches(self->canvasGroup.get(), true);
     });
     for (CanvasGroup* group : {soundCanvasGroup.get(), musicCanvasGroup.get()}) {
         if (!group) continue;

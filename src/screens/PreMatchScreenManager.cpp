@@ -32,6 +32,8 @@ void PreMatchScreenManager::SetupPreMatchScreen(int currentSeconds, int balls) {
 
     HidePopElements(elementsTransforms, elementsCanvasGroups, originalElementsScale,
                     originalElementsAngle);
+    // Pressable once it has popped in: an unseen button must not start the clock.
+    StartButtonTakesTouches(false);
     starting = false;
     StartRoutine(SetupRoutine());
 }
@@ -51,14 +53,20 @@ Routine PreMatchScreenManager::SetupRoutine() {
         co_await WaitForSecondsRealtime{kPopElementGap};
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
+    co_await WaitForSecondsRealtime{kPop};  // the last pop settles
+    if (!starting) StartButtonTakesTouches(true);
+}
+
+void PreMatchScreenManager::StartButtonTakesTouches(bool take) {
+    if (kStartButtonElement >= elementsCanvasGroups.size()) return;
+    if (CanvasGroup* button = elementsCanvasGroups[kStartButtonElement].get()) {
+        button->interactable = take;
+        button->blocksRaycasts = take;
+    }
 }
 
 Routine PreMatchScreenManager::StartMatchRoutine() {
-    if (kStartButtonElement < elementsCanvasGroups.size())
-        if (CanvasGroup* button = elementsCanvasGroups[kStartButtonElement].get()) {
-            button->interactable = false;
-            button->blocksRaycasts = false;
-        }
+    StartButtonTakesTouches(false);
     for (size_t i = 0; i < elementsTransforms.size(); ++i) {
         if (i < elementsCanvasGroups.size())
             if (CanvasGroup* group = elementsCanvasGroups[i].get())

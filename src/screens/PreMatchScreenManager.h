@@ -26,7 +26,8 @@ public:
     std::vector<float> originalElementsScale;  ///< each element's x scale at set-up
     std::vector<float> originalElementsAngle;  ///< each element's z rotation at set-up
 
-    /// Fills the texts, shows the panel and pops its elements in.
+    /// Fills the texts, shows the panel and pops its elements in; the start button takes
+    /// touches once they have all popped in.
     void SetupPreMatchScreen(int currentSeconds, int balls);
     /// The start button: the elements pop out, the panel fades and the set-up begins.
     void StartMatchButton();
@@ -37,6 +38,7 @@ public:
 private:
     platform::Routine SetupRoutine();
     platform::Routine StartMatchRoutine();
+    void StartButtonTakesTouches(bool take);
 
     bool starting = false;  // the start button was pressed since the panel opened
 };

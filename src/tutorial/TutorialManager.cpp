@@ -6,7 +6,6 @@
 #include "board/HexManager.h"
 #include "board/PegPoints.h"
 #include "hud/ScoreManager.h"
-#include "hud/StatusManager.h"
 #include "match/GameManager.h"
 #include "platform/app/Settings.h"
 #include "platform/core/SceneManager.h"
@@ -235,8 +234,6 @@ void TutorialManager::CloseTutorial() {
         done = [self] {
             SceneManager::UnloadSceneAsync("PredictionTutorial");
             GameManager* game = GameManager::Instance();
-            StatusManager* status = game ? Resolve(game->statusManager) : StatusManager::Instance();
-            if (status) status->SetupStart();
             ScoreManager* score = game ? Resolve(game->scoreManager) : ScoreManager::Instance();
             if (score) {
                 score->ResetHexScore();
@@ -244,7 +241,8 @@ void TutorialManager::CloseTutorial() {
             }
             HexManager* hexes = game ? Resolve(game->hexManager) : HexManager::Instance();
             if (hexes) hexes->ResetLitHexes();
-            if (game) game->SetGameState(GameState::AbleToShoot);
+            // The match comes next: its pre-match screen, whose start sets the board up.
+            if (game) game->OpenPreMatchScreen();
             if (self) self->entity().Destroy();
         };
     }

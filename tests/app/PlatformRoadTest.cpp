@@ -8,12 +8,18 @@
 
 #include "content/SceneValues.h"
 #include "content/Scenes.h"
+#include "hud/TimerManager.h"
+#include "match/GameManager.h"
 #include "match/VontraManager.h"
+#include "platform/app/Settings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputDriver.h"
 #include "platform/tournament/LobbyView.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/PreMatchScreenManager.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {
@@ -62,6 +68,72 @@ TEST(PlatformRoadTest, TouchesTakeThePlayerFromHomeToAMatchAndBack) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Home");
     EXPECT_NE(VontraManager::Instance(), nullptr);
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+}
+
+Vec2 CentreOf(const Entity& e) {
+    const RectTransform& rt = *e.GetComponent<RectTransform>();
+    return rt.LocalToScreen().Apply(rt.rect().center());
+}
+
+// The lobby's PLAY sits where the results' SUBMIT was: a tap meant for SUBMIT that comes down
+// as the results hand over to the lobby must not start a match, and a match the lobby does
+// start waits on its pre-match screen, clock stopped, until its own start button.
+TEST(PlatformRoadTest, ATapMeantForTheResultsNeverStartsTheNextMatchsClock) {
+    test::TestApp t;
+    Settings::SetInt("TutorialComplete", 1);
+    RegisterScenes();
+    ASSERT_TRUE(SceneManager::LoadScene("Home"));
+    ScriptedInput touches;
+    t.app().SetInputDriver(&touches);
+    const auto frame = [&] { return t.app().engine().clock().frameCount + 1; };
+    t.Frames(230);
+    touches.Tap(frame() + 2, 0, Screen(0, -300));  // Home: PLAY
+    t.Frames(40);
+    ASSERT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);
+    const Vec2 play = CentreOf(LobbyView::Ensure().playButton()->entity());
+    touches.Tap(frame() + 2, 0, play);
+    t.Frames(10);
+    GameManager* game = GameManager::Instance();
+    ASSERT_NE(game, nullptr);
+
+    // The pre-match screen: the match's length and balls; nothing laid, no clock, and a
+    // second tap where PLAY was starts nothing.
+    PreMatchScreenManager& preMatch = *game->preMatchScreenManager;
+    EXPECT_TRUE(preMatch.IsActiveAndEnabled());
+    EXPECT_EQ(preMatch.timeText->text(), "3:00");
+    EXPECT_EQ(preMatch.ballsText->text(), "7");
+    touches.Tap(frame() + 2, 0, play);
+    t.Frames(10 * 60);
+    EXPECT_FALSE(game->matchStarted);
+    EXPECT_EQ(game->currentGameState, GameState::BallInMovement);
+    EXPECT_EQ(TimerManager::Instance()->GetSeconds(), 180);
+    const Entity& start = *SceneManager::GetActiveScene()->FindEntity("StartMatchButton");
+    touches.Tap(frame() + 2, 0, CentreOf(start));
+    for (int i = 0; i < 600 && game->currentGameState != GameState::AbleToShoot; ++i)
+        t.Frames(1);
+    ASSERT_EQ(game->currentGameState, GameState::AbleToShoot) << "its start begins the match";
+
+    // The results count down and hand over to the lobby; the finger comes down in the next
+    // frame, before the player could have seen the lobby.
+    game->EndMatch();
+    for (int i = 0;
+         i < 40 * 60 && TournamentPlatform::screen() == TournamentPlatform::Screen::Match; ++i)
+        t.Frames(1);
+    ASSERT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);
+    touches.Tap(frame(), 0, play);
+    t.Frames(30);
+    EXPECT_EQ(TournamentPlatform::screen(), TournamentPlatform::Screen::Lobby);
+    EXPECT_EQ(TournamentPlatform::currentMatch()->id, 1) << "no second match";
+
+    // A tap on the lobby once it is up plays; that match waits on its own pre-match screen.
+    touches.Tap(frame() + 2, 0, play);
+    t.Frames(10 * 60);
+    EXPECT_EQ(TournamentPlatform::currentMatch()->id, 2);
+    game = GameManager::Instance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->matchStarted);
+    EXPECT_EQ(TimerManager::Instance()->GetSeconds(), 180);
+    t.app().SetInputDriver(nullptr);
 }
 
 // A copy of the shipped content with one file's text edited; HEXPEG_CONTENT_DIR points at it

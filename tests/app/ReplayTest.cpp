@@ -142,11 +142,20 @@ TEST(ReplayTest, AMatchWhoseFirstSubmissionFailedReproduces) {
 
 TEST(ReplayTest, EditsAreNamedAndForeignReplaysRefused) {
     const Recorded& rec = Match5();
-    // The first tap of the match that fired a ball: a later frame begins a touch the match saw.
+    // A tap of the match that fired a ball (a touch lifted where it went down, not an aiming
+    // drag): a later frame begins a touch the match saw.
+    const auto isTap = [&](std::size_t at) {
+        for (std::size_t i = at + 1; i < at + 6 && i < rec.replay.frames.size(); ++i)
+            for (const ReplayTouch& t : rec.replay.frames[i].touches) {
+                if (t.phase == TouchPhase::Moved) return false;
+                if (t.phase == TouchPhase::Ended) return true;
+            }
+        return false;
+    };
     std::size_t tap = 0;
     for (std::size_t i = rec.replay.frames.size() / 4; i < rec.replay.frames.size() && !tap; ++i)
         for (const ReplayTouch& t : rec.replay.frames[i].touches)
-            if (t.phase == TouchPhase::Began) tap = i;
+            if (t.phase == TouchPhase::Began && isTap(i)) tap = i;
     ASSERT_GT(tap, 0u);
 
     const std::string at = "at frame " + std::to_string(tap);
@@ -161,9 +170,8 @@ TEST(ReplayTest, EditsAreNamedAndForeignReplaysRefused) {
          ReplayOutcome::Verdict::Differs, "key \"final\""},
         {"input",
          [](Replay& r, std::size_t at) {
-             for (std::size_t i = at; i < at + 3 && i < r.frames.size(); ++i)
-                 for (ReplayTouch& t : r.frames[i].touches)
-                     t.position.x = 5.0f, t.position.y = 5.0f;  // the corner, not the field
+             for (std::size_t i = at; i < at + 6 && i < r.frames.size(); ++i)
+                 r.frames[i].touches.clear();  // a shot never fired
          },
          ReplayOutcome::Verdict::Differs, "the match first went differently " + at},
         // The frame whose input changed is the one named, whether its touch or its time.

@@ -24,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "support/PreMatch.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {
@@ -51,11 +52,13 @@ bool Overlaps(const Rect& a, const Rect& b) {
 class MatchHudTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Settings::SetInt("TutorialComplete", 1);  // the tutorial sets the HUD aside
         RegisterScenes();
         ASSERT_TRUE(SceneManager::LoadScene("Main"));
         t.Frames(2);
         game = GameManager::Instance();
         ASSERT_NE(game, nullptr);
+        test::PressStart();
     }
 
     test::TestApp t;
@@ -160,6 +163,8 @@ TEST(MatchHudPlay, TappingThePauseButtonPausesWithoutFiring) {
     ASSERT_TRUE(SceneManager::LoadScene("Main"));
     GameManager* game = GameManager::Instance();
     ASSERT_NE(game, nullptr);
+    t.Frames(2);
+    ASSERT_TRUE(test::PressStart());
     for (int frame = 0; frame < 900 && game->currentGameState != GameState::AbleToShoot; ++frame)
         t.Frames(1);
     ASSERT_EQ(game->currentGameState, GameState::AbleToShoot);

@@ -163,7 +163,7 @@ protected:
     Image* fade = nullptr;
 };
 
-TEST_F(MatchStartTest, FirstLaunchStoresBothSwitchesOnKeepsTheVolumesAndOpensTheTutorial) {
+TEST_F(MatchStartTest, FirstLaunchStoresBothSwitchesOnKeepsTheVolumesAndOpensTheTutorialFirst) {
     Match().tutorialTemplate = TutorialOverlay();
     t.Frames(1);
 
@@ -175,12 +175,13 @@ TEST_F(MatchStartTest, FirstLaunchStoresBothSwitchesOnKeepsTheVolumesAndOpensThe
     EXPECT_EQ(gm->ballInitialPosition, Vec2(0.25f, 5.0f));
     EXPECT_EQ(timer->currentSeconds, 90);
 
-    ASSERT_GT(FramesUntil([] { return TutorialManager::Instance() != nullptr; }), 0);
+    EXPECT_NE(TutorialManager::Instance(), nullptr) << "before anything is laid";
     t.Frames(120);
-    EXPECT_EQ(gm->currentGameState, GameState::BallInMovement) << "the tutorial starts play";
+    EXPECT_EQ(gm->currentGameState, GameState::BallInMovement);
+    EXPECT_EQ(log.FrameOf("SetupHexes"), 0u) << "the set-up waits for the tutorial";
     EXPECT_EQ(log.FrameOf("SetupStart"), 0u);
     EXPECT_EQ(log.FrameOf("StarTimer"), 0u) << "the clock waits for the tutorial";
-    EXPECT_EQ(canon->powerUpTurns, 1);
+    EXPECT_FALSE(gm->matchStarted);
 }
 
 TEST_F(MatchStartTest, StoredSwitchesOffSilenceTheirSourcesAndAreWrittenAgain) {

@@ -38,6 +38,7 @@
 #include "shooting/Canon.h"
 #include "shooting/DummyBall.h"
 #include "shooting/DummyPeg.h"
+#include "support/PreMatch.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {
@@ -488,6 +489,7 @@ struct FirstPegContact : Component {
 
 bool WaitFor(test::TestApp& t, GameState state, int frames) {
     for (int f = 0; f < frames; ++f) {
+        test::PressStart();
         const GameManager* gm = GameManager::Instance();
         if (gm && gm->currentGameState == state) return true;
         t.Frames(1);

@@ -18,6 +18,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+#include "screens/PreMatchScreenManager.h"
 #include "support/TestApp.h"
 #include "tutorial/BallTutorial.h"
 #include "tutorial/TutorialManager.h"
@@ -142,10 +145,17 @@ TEST_F(TutorialTest, PageThreeSpritesThroughPageFourAndBack) {
         EXPECT_TRUE(collider->enabled());
 }
 
-TEST_F(TutorialTest, ClosingFromTheMatchStartsItAndIsRemembered) {
+// The first match's tutorial comes before its pre-match screen, whose start begins the match.
+TEST_F(TutorialTest, ClosingFromTheMatchOpensThePreMatchScreenAndIsRemembered) {
     Settings::DeleteKey("TutorialComplete");
     Canvas& hud = Canvas::Create(SceneManager::CreateScene("Hud"));
+    Entity& panel = hud.entity().scene().CreateEntity("PreMatch");
+    PreMatchScreenManager& preMatch = panel.AddComponent<PreMatchScreenManager>();
+    preMatch.canvasGroup = Ref<CanvasGroup>(panel.AddComponent<CanvasGroup>());
+    preMatch.timeText = Ref<Text>(hud.entity().scene().CreateEntity("Time").AddComponent<Text>());
+    panel.SetActive(false);
     Open("Main", false);
+    game->preMatchScreenManager = Ref<PreMatchScreenManager>(preMatch);
     EXPECT_TRUE(tutorial->playButtonObject->activeSelf());
     t.Frames(14);
     EXPECT_FALSE(hud.enabled());  // it would show through the window onto the pieces
@@ -161,8 +171,11 @@ TEST_F(TutorialTest, ClosingFromTheMatchStartsItAndIsRemembered) {
     EXPECT_EQ(game->currentGameState, GameState::BallInMovement);
 
     t.Frames(15);
-    EXPECT_EQ(status->starts, 1);
-    EXPECT_EQ(game->currentGameState, GameState::AbleToShoot);
+    EXPECT_TRUE(panel.activeSelf()) << "the pre-match screen is next";
+    EXPECT_EQ(preMatch.timeText->text(), "3:00");
+    EXPECT_EQ(status->starts, 0) << "play waits for its start button";
+    EXPECT_EQ(game->currentGameState, GameState::BallInMovement);
+    EXPECT_FALSE(game->matchStarted);
     EXPECT_EQ(score->GetCurrentHexScore(), 0);
     EXPECT_EQ(score->GetCurrentPegScore(), 0);
     EXPECT_TRUE(hexes->litHexes[0].empty());
