@@ -327,8 +327,9 @@ void BuildPreMatchScreen(Scene& scene, GameManager& game) {
     cardImage.type = ImageType::Sliced;
     cardImage.raycastTarget = false;
     const auto column = [&](const std::string& name, const std::string& icon,
-                            const std::string& caption, float x) -> Text& {
-        Picture(card.entity(), name + "Icon", icon, {x, 100}, {110, 110});
+                            const std::string& caption, float x, bool tinted) -> Text& {
+        Image& glyph = Picture(card.entity(), name + "Icon", icon, {x, 100}, {110, 110});
+        if (tinted) glyph.SetColor(Color::FromHex(kAccent));  // a white glyph on the white card
         Text& value = Label(card.entity(), name + "Value", "", {x, -30}, {360, 130}, 112);
         value.SetColor(Color::FromHex(kInk));
         value.shadowOffset = {0, 0};
@@ -337,8 +338,8 @@ void BuildPreMatchScreen(Scene& scene, GameManager& game) {
         label.shadowOffset = {0, 0};
         return value;
     };
-    screen.timeText = Ref<Text>(column("Time", "icon_timer", "TIME", -200));
-    screen.ballsText = Ref<Text>(column("Balls", "ball", "BALLS", 200));
+    screen.timeText = Ref<Text>(column("Time", "icon_timer", "TIME", -200, true));
+    screen.ballsText = Ref<Text>(column("Balls", "ball", "BALLS", 200, false));
     pop(card.entity());
 
     // Element 2 is the start button's (the screen silences it once pressed). It sits well

@@ -6,15 +6,19 @@
 
 #include "content/Scenes.h"
 #include "hud/ResultsManager.h"
+#include "hud/ScoreManager.h"
 #include "match/GameManager.h"
 #include "platform/app/Settings.h"
+#include "platform/app/System.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputDriver.h"
 #include "platform/time/Clock.h"
 #include "platform/tournament/TestTournamentBackend.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "screens/PauseScreenManager.h"
+#include "support/PreMatch.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {
@@ -109,6 +113,44 @@ TEST(ResultsScreenTest, EndingFromThePauseScreenPlaysTheResultsWhileTimeStaysFro
     EXPECT_NEAR(frames, 15.51 * 60, 3) << "the countdown runs on real time";
     EXPECT_EQ(results->scoreValueTexts.back()->text(),
               ResultsManager::GroupDigits(results->GetFinalScore()));
+}
+
+// Closing the game mid-match: the pause screen asks; confirmed, the match ends as END MATCH
+// does, its score is submitted, and only then does the game quit.
+TEST(ResultsScreenTest, ClosingMidMatchAsksThenSubmitsTheScoreAndQuits) {
+    test::TestApp t;
+    auto backend = std::make_shared<TestTournamentBackend>();
+    TournamentPlatform::SetBackend(backend);
+    GameManager* game = StartMatch(t);
+    ASSERT_NE(game, nullptr);
+    ScriptedInput input;
+    t.app().SetInputDriver(&input);
+    EXPECT_FALSE(System::closeGuard()) << "before the start a close simply quits";
+    ASSERT_TRUE(test::PressStart());
+    for (int i = 0; i < 600 && game->currentGameState != GameState::AbleToShoot; ++i)
+        t.Frames(1);
+    ASSERT_EQ(game->currentGameState, GameState::AbleToShoot);
+    EXPECT_TRUE(System::closeGuard());
+    ScoreManager::Instance()->AddScore(120, ScoreType::Peg);
+
+    input.PostAppEvent(t.app().engine().clock().frameCount + 1, AppEvent::CloseRequested);
+    t.Frames(1);
+    PauseScreenManager& pause = *game->pauseScreenManager;
+    EXPECT_EQ(game->currentGameState, GameState::Paused);
+    EXPECT_TRUE(pause.dialogOpen());
+    EXPECT_EQ(pause.dialogTitleText->text(), "Leave the match?");
+    EXPECT_EQ(pause.dialogConfirmText->text(), "LEAVE");
+    t.Frames(60);
+    EXPECT_FALSE(t.app().quitRequested()) << "nothing goes without the player's word";
+
+    SceneManager::GetActiveScene()->FindEntity("ConfirmEndButton")->GetComponent<Button>()->Click();
+    EXPECT_TRUE(game->resultsManager->fromPause);
+    for (int i = 0; i < 600 && !t.app().quitRequested(); ++i)
+        t.Frames(1);
+    EXPECT_TRUE(t.app().quitRequested());
+    ASSERT_EQ(backend->scores().size(), 1u) << "submitted before quitting";
+    EXPECT_EQ(backend->scores().begin()->second, 120);
+    t.app().SetInputDriver(nullptr);
 }
 
 }  // namespace

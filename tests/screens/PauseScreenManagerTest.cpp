@@ -227,6 +227,35 @@ TEST_F(PauseScreenTest, EndMatchAsksFirstAndShowsTheQuestionAtOnce) {
     EXPECT_EQ(game->currentGameState, GameState::Paused);
 }
 
+// Away from the game the clock stops: focus lost or the background opens the pause screen.
+TEST_F(PauseScreenTest, LosingFocusOrGoingToTheBackgroundPausesAMatchBeingPlayed) {
+    ScriptedInput events;
+    t.app().SetInputDriver(&events);
+    for (AppEvent event : {AppEvent::FocusLost, AppEvent::Background}) {
+        SCOPED_TRACE(static_cast<int>(event));
+        game->matchStarted = false;
+        game->currentGameState = GameState::AbleToShoot;
+        events.PostAppEvent(t.app().engine().clock().frameCount + 1, event);
+        t.Frames(1);
+        EXPECT_EQ(game->currentGameState, GameState::AbleToShoot) << "no match begun yet";
+
+        game->matchStarted = true;
+        timer->SetTimer(100);
+        timer->StarTimer();
+        events.PostAppEvent(t.app().engine().clock().frameCount + 1, event);
+        t.Frames(1);
+        EXPECT_EQ(game->currentGameState, GameState::Paused);
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        t.Frames(120);
+        EXPECT_EQ(timer->GetSeconds(), 100) << "the clock waits";
+        pause->ResumeButtonAction();
+        t.Frames(30);
+        EXPECT_EQ(game->currentGameState, GameState::AbleToShoot);
+        timer->StopTimer();
+    }
+    t.app().SetInputDriver(nullptr);
+}
+
 // The back key pauses a match being played and, on the pause screen, goes back one step.
 TEST_F(PauseScreenTest, TheBackKeyPausesAndThenGoesBackOneStep) {
     ScriptedInput keys;
