@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "screens/HomeScreenManager.h"
 #include "screens/PauseScreenManager.h"
+#include "support/PreMatch.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {
@@ -144,6 +145,12 @@ TEST(ScreenLayoutTest, PausePanelCoversTheMatchWhileUpAndLeavesNothingBehind) {
         Settings::SetInt("TutorialComplete", 1);
         RegisterScenes();
         ASSERT_TRUE(SceneManager::LoadScene("Main"));
+        t.Frames(100);  // the pre-match screen pops in
+        ExpectApartOnScreen(*SceneManager::GetActiveScene(),
+                            {"PreMatchTitle", "PreMatchCard", "StartMatchButton", "PreMatchHint"},
+                            s);
+        Shot(t, "prematch", s);
+        ASSERT_TRUE(test::PressStart());
         t.Frames(300);  // the match's set-up
         GameManager& game = *GameManager::Instance();
         const uint32_t field = Centre(t);
@@ -192,6 +199,8 @@ TEST(ScreenLayoutTest, EndingFromThePauseReachesTheResultsAndHomeRunsAgain) {
     Settings::SetInt("TutorialComplete", 1);
     RegisterScenes();
     ASSERT_TRUE(SceneManager::LoadScene("Main"));
+    t.Frames(2);
+    ASSERT_TRUE(test::PressStart());
     t.Frames(300);
     GameManager& game = *GameManager::Instance();
     game.PauseGame();
