@@ -152,50 +152,58 @@ TEST(ReplayTest, EditsAreNamedAndForeignReplaysRefused) {
             }
         return false;
     };
-    std::size_t tap = 0;
-    for (std::size_t i = rec.replay.frames.size() / 4; i < rec.replay.frames.size() && !tap; ++i)
+    // And the first aiming drag after it, whose frame time moves the cannon.
+    std::size_t tap = 0, drag = 0;
+    for (std::size_t i = rec.replay.frames.size() / 4; i < rec.replay.frames.size() && !drag; ++i)
         for (const ReplayTouch& t : rec.replay.frames[i].touches)
-            if (t.phase == TouchPhase::Began && isTap(i)) tap = i;
+            if (t.phase == TouchPhase::Began) {
+                if (!tap && isTap(i)) tap = i;
+                if (tap && i > tap && !isTap(i)) drag = i;
+            }
     ASSERT_GT(tap, 0u);
+    ASSERT_GT(drag, 0u);
 
     const std::string at = "at frame " + std::to_string(tap);
     const struct {
         const char* name;
-        void (*edit)(Replay&, std::size_t tap);
+        void (*edit)(Replay&, std::size_t tap, std::size_t drag);
         ReplayOutcome::Verdict verdict;
         std::string says;
     } cases[] = {
         {"score",
-         [](Replay& r, std::size_t) { r.summary["final"] = r.summary["final"].get<int>() + 100; },
+         [](Replay& r, std::size_t, std::size_t) {
+             r.summary["final"] = r.summary["final"].get<int>() + 100;
+         },
          ReplayOutcome::Verdict::Differs, "key \"final\""},
         {"input",
-         [](Replay& r, std::size_t at) {
+         [](Replay& r, std::size_t at, std::size_t) {
              for (std::size_t i = at; i < at + 6 && i < r.frames.size(); ++i)
                  r.frames[i].touches.clear();  // a shot never fired
          },
          ReplayOutcome::Verdict::Differs, "the match first went differently " + at},
-        // The frame whose input changed is the one named, whether its touch or its time.
-        {"frame time", [](Replay& r, std::size_t at) { r.frames[at].delta = 0.05; },
-         ReplayOutcome::Verdict::Differs, "the match first went differently " + at},
+        // The frame whose input changed is the one named, whether its touch or its time (a
+        // time alone may leave the summary as it was: then its digest names it).
+        {"frame time", [](Replay& r, std::size_t, std::size_t at) { r.frames[at].delta = 0.05; },
+         ReplayOutcome::Verdict::Differs, "frame " + std::to_string(drag)},
         // Digests are checked frame by frame: none can be switched off by the others.
         {"every digest zero",
-         [](Replay& r, std::size_t) {
+         [](Replay& r, std::size_t, std::size_t) {
              for (ReplayFrame& f : r.frames)
                  f.state = 0;
          },
          ReplayOutcome::Verdict::Differs,
          "frame 1: its digest (its starting state and its input) differs from the recording"},
-        {"one digest", [](Replay& r, std::size_t at) { r.frames[at].state ^= 1; },
+        {"one digest", [](Replay& r, std::size_t at, std::size_t) { r.frames[at].state ^= 1; },
          ReplayOutcome::Verdict::Differs, "frame " + std::to_string(tap) + ": its digest"},
-        {"build", [](Replay& r, std::size_t) { r.build = "0.0.1+other"; },
+        {"build", [](Replay& r, std::size_t, std::size_t) { r.build = "0.0.1+other"; },
          ReplayOutcome::Verdict::Refused, "made by build 0.0.1+other"},
-        {"values", [](Replay& r, std::size_t) { r.values = "0123456789abcdef"; },
+        {"values", [](Replay& r, std::size_t, std::size_t) { r.values = "0123456789abcdef"; },
          ReplayOutcome::Verdict::Refused, "other game values"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Replay edited = rec.replay;
-        c.edit(edited, tap);
+        c.edit(edited, tap, drag);
         const ReplayOutcome outcome = Play(edited);
         EXPECT_EQ(outcome.verdict, c.verdict) << outcome.message;
         EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
