@@ -187,6 +187,8 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
         input.keys = f.keys;
         input.appEvents = f.appEvents;
         input.resize = f.resize;
+        // The viewer's window follows the recorded one, so it shows what the player saw.
+        if (f.resize && options.watch) app.ResizeWindow(f.resize->width, f.resize->height);
         if (!summarised && next == lastFrame) app.Quit();
         ++next;
     });

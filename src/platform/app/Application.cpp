@@ -1,7 +1,9 @@
 // Read this first: how one frame runs. RunFrame below is the only place the order lives.
 //
-//   1. Input: poll the window's devices (or take the scripted/bot input of this frame);
-//      buttons take the touches at once, against the screen as last drawn.
+//   1. Input: poll the window's devices and its events (or take the scripted/bot input of
+//      this frame); buttons take the touches at once, against the screen as last drawn. A
+//      resize takes effect; a close request quits unless the close guard is on, when it
+//      reaches the game as AppEvent::CloseRequested instead.
 //   2. Start for components not yet started.
 //   3. Fixed steps: while the scaled-time accumulator holds a fixed step (0.02 s by default):
 //      every FixedUpdate, then, in automatic simulation mode, each loaded scene's physics
@@ -125,6 +127,10 @@ Application::~Application() {
 
 Application* Application::Current() {
     return gApp;
+}
+
+void Application::ResizeWindow(int width, int height) {
+    if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
 }
 
 void Application::SetScreenAwake(bool awake) {

@@ -82,6 +82,9 @@ public:
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     bool screenAwake() const { return screenAwake_; }
+    /// Asks the window for a size in pixels (a watched replay follows the recorded window);
+    /// nothing without a window. The game sees it once the window reports it.
+    void ResizeWindow(int width, int height);
     void SetScreenAwake(bool awake);
     int targetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 60; }
