@@ -121,11 +121,15 @@ CanvasGroup& Group(Entity& parent, const std::string& name) {
 }
 
 // 4078 reads "4,078", as the match's results write it.
+// Built by appending: GCC 12 -O3 warns falsely on inserting into the digits.
 std::string Points(int32_t value) {
-    std::string digits = std::to_string(value < 0 ? -static_cast<int64_t>(value) : value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), ",");
-    return value < 0 ? "-" + digits : digits;
+    const std::string digits = std::to_string(value < 0 ? -static_cast<int64_t>(value) : value);
+    std::string out = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 std::string StateName(ScoreState state) {
