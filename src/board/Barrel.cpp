@@ -13,6 +13,7 @@
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
+#include "presentation/Vibration.h"
 
 namespace hexpeg {
 
@@ -33,6 +34,7 @@ void Barrel::OnTriggerEnter2D(Collider2D& other) {
         if (twoTimesMultiplier) twoTimesMultiplier->SetActive(false);
         return;
     }
+    Vibration::Catch();
     if (BallsManager* balls = BallsManager::Instance()) balls->AddBall();
     if (StatusManager* status = StatusManager::Instance()) status->SetupExtraBall();
     if (!game) return;

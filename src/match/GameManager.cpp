@@ -21,6 +21,7 @@
 #include "presentation/ApplicationSetup.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
+#include "presentation/Vibration.h"
 #include "screens/PauseScreenManager.h"
 #include "screens/PreMatchScreenManager.h"
 #include "shooting/Ball.h"
@@ -148,6 +149,7 @@ bool GameManager::CheckLevelClear() {
     const PegManager* pegs = Resolve(pegManager);
     if (!pegs || pegs->GetRemainingPegs() != 0) return false;
 
+    Vibration::Clear();
     if (ScoreManager* score = Resolve(scoreManager)) score->AddScore(500, ScoreType::Clear);
     if (StatusManager* status = Resolve(statusManager)) status->SetupLevelClear(BallsLeft());
 

@@ -14,6 +14,7 @@
 #include "platform/time/Clock.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
+#include "presentation/Vibration.h"
 #include "shooting/Ball.h"
 #include "shooting/DummyBall.h"
 
@@ -94,6 +95,7 @@ void Canon::ShootCanon() {
     // The barrel points down the cannon's negative up axis.
     b->Shoot(muzzle.xy(), -AimTransform().up() * shootForce);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayCannonShoot();
+    Vibration::Fire();
     if (GameManager* gm = GameManager::Instance()) gm->SetGameState(GameState::BallInMovement);
     if (BallsManager* balls = BallsManager::Instance()) balls->RemoveBall();
     StopRoutine(waitToHideRoutine);

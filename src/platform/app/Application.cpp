@@ -32,6 +32,7 @@
 #include "platform/app/Settings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/haptics/HapticsSystem.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
@@ -110,6 +111,8 @@ Application::Application(ApplicationOptions options)
         options_.settingsPath.empty() ? DefaultSettingsPath() : options_.settingsPath;
     if (settings == ":memory:") settings.clear();
     Settings::Store().Open(settings);
+    // Only a window run has a device worth looking for; headless pulses are just recorded.
+    HapticsSystem::Current().SetTryDevice(!options_.headless);
     if (!options_.screenshotDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options_.screenshotDir, ec);
