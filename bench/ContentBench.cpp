@@ -1,7 +1,7 @@
 // Start-up cost of the generated content: every clip and every sprite is made by our code.
 #include <benchmark/benchmark.h>
 
-#include "content/sound/GeneratedSounds.h"
+#include "assets/sound/GeneratedSounds.h"
 
 static void BM_GenerateAllSounds(benchmark::State& state) {
     for (auto _ : state)

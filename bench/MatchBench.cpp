@@ -8,13 +8,13 @@
 
 #include "app/Autoplay.h"
 #include "app/AutoplayBot.h"
-#include "content/Scenes.h"
 #include "match/GameManager.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Renderer.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "scenes/Scenes.h"
 
 namespace {
 

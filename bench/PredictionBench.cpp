@@ -8,10 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "assets/art/PegShapes.h"
 #include "board/Peg.h"
 #include "board/PegManager.h"
-#include "content/Scenes.h"
-#include "content/art/PegShapes.h"
 #include "match/GameManager.h"
 #include "match/VontraManager.h"
 #include "platform/app/Application.h"
@@ -26,6 +25,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/time/Clock.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "scenes/Scenes.h"
 #include "shooting/Ball.h"
 #include "shooting/Canon.h"
 #include "shooting/DummyBall.h"

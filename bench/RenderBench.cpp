@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/art/GeneratedArt.h"
+#include "assets/art/GeneratedArt.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <limits>
 
-#include "content/ReplayTag.h"
-#include "content/SceneValues.h"
 #include "platform/app/Files.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "scenes/ReplayTag.h"
+#include "scenes/SceneValues.h"
 
 namespace hexpeg {
 

@@ -5,8 +5,6 @@
 
 #include "app/Autoplay.h"
 #include "app/ReplayRecorder.h"
-#include "content/ReplayTag.h"
-#include "content/Scenes.h"
 #include "platform/app/Application.h"
 #include "platform/app/Settings.h"
 #include "platform/app/System.h"
@@ -15,6 +13,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/tournament/LocalTournamentBackend.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "scenes/ReplayTag.h"
+#include "scenes/Scenes.h"
 
 namespace hexpeg {
 

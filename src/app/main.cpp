@@ -11,13 +11,13 @@
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayVerifier.h"
-#include "content/Scenes.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/tournament/LocalTournamentBackend.h"
 #include "platform/tournament/Pcg32.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "scenes/Scenes.h"
 
 using namespace hexpeg;
 using namespace hexpeg::platform;

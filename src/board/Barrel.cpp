@@ -1,8 +1,8 @@
 #include "board/Barrel.h"
 
+#include "assets/GameArt.h"
+#include "assets/art/PropArt.h"
 #include "board/PegManager.h"
-#include "content/GameArt.h"
-#include "content/art/PropArt.h"
 #include "hud/BallsManager.h"
 #include "hud/StatusManager.h"
 #include "match/GameManager.h"

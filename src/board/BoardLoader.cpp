@@ -7,10 +7,10 @@
 #include <sstream>
 #include <utility>
 
+#include "assets/GameArt.h"
+#include "assets/art/PegShapes.h"
 #include "board/LevelPattern.h"
 #include "board/Peg.h"
-#include "content/GameArt.h"
-#include "content/art/PegShapes.h"
 #include "platform/app/Files.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CircleCollider2D.h"

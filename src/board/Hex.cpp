@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "assets/GameArt.h"
+#include "assets/art/PegShapes.h"
 #include "board/HexManager.h"
-#include "content/GameArt.h"
-#include "content/art/PegShapes.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PolygonCollider2D.h"

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "app/Autoplay.h"
-#include "content/Scenes.h"
 #include "platform/core/SceneManager.h"
 #include "platform/tournament/TestTournamentBackend.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "scenes/Scenes.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "content/Scenes.h"
 #include "platform/app/Application.h"
 #include "platform/core/SceneManager.h"
 #include "platform/tournament/LobbyView.h"
 #include "platform/tournament/StoreFiles.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "scenes/Scenes.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {

@@ -6,8 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/SceneValues.h"
-#include "content/Scenes.h"
 #include "hud/TimerManager.h"
 #include "match/GameManager.h"
 #include "match/VontraManager.h"
@@ -19,6 +17,8 @@
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/SceneValues.h"
+#include "scenes/Scenes.h"
 #include "screens/PreMatchScreenManager.h"
 #include "support/TestApp.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/Autoplay.h"
-#include "content/Scenes.h"
 #include "platform/core/SceneManager.h"
 #include "platform/haptics/HapticsSystem.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "presentation/PlayerOptions.h"
+#include "scenes/Scenes.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {

@@ -17,8 +17,6 @@
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayVerifier.h"
-#include "content/ReplayTag.h"
-#include "content/Scenes.h"
 #include "match/GameManager.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/PointerQueue.h"
@@ -29,6 +27,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/ReplayTag.h"
+#include "scenes/Scenes.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {

@@ -15,8 +15,8 @@
 
 #include "app/Replay.h"
 #include "app/ReplayVerifier.h"
-#include "content/SceneValues.h"
 #include "platform/app/Files.h"
+#include "scenes/SceneValues.h"
 
 namespace hexpeg {
 namespace {

@@ -6,14 +6,14 @@
 #include <fstream>
 #include <limits>
 
+#include "assets/art/PegShapes.h"
 #include "board/Barrel.h"
 #include "board/BoardFixture.h"
-#include "content/SceneValues.h"
-#include "content/Scenes.h"
-#include "content/art/PegShapes.h"
 #include "platform/app/Settings.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Rect.h"
+#include "scenes/SceneValues.h"
+#include "scenes/Scenes.h"
 
 namespace hexpeg {
 namespace {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "content/Scenes.h"
 #include "hud/BallsManager.h"
 #include "hud/ScoreManager.h"
 #include "hud/ShotFeedback.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/Scenes.h"
 #include "support/PreMatch.h"
 #include "support/TestApp.h"
 

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "content/Scenes.h"
 #include "hud/ResultsManager.h"
 #include "hud/ScoreManager.h"
 #include "match/GameManager.h"
@@ -17,6 +16,7 @@
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "scenes/Scenes.h"
 #include "screens/PauseScreenManager.h"
 #include "support/PreMatch.h"
 #include "support/TestApp.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "board/PegPoints.h"
-#include "content/MatchContent.h"
 #include "hud/ScoreManager.h"
 #include "hud/ShotFeedback.h"
 #include "match/GameManager.h"
@@ -19,6 +18,7 @@
 #include "platform/render/WorldText.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
+#include "scenes/MatchContent.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {

@@ -6,7 +6,6 @@
 
 #include "board/Hex.h"
 #include "board/HexManager.h"
-#include "content/MatchLibrary.h"
 #include "match/GameManager.h"
 #include "platform/app/Application.h"
 #include "platform/core/Entity.h"
@@ -17,6 +16,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Clock.h"
 #include "presentation/Library.h"
+#include "scenes/MatchLibrary.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "content/PresentationContent.h"
 #include "match/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -15,6 +14,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/time/Clock.h"
 #include "presentation/AudioManager.h"
+#include "scenes/PresentationContent.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "content/MatchLibrary.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "presentation/BounceMovement.h"
 #include "presentation/Library.h"
+#include "scenes/MatchLibrary.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {

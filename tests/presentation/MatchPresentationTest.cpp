@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "content/MatchLibrary.h"
-#include "content/PresentationContent.h"
 #include "match/GameManager.h"
 #include "platform/app/Settings.h"
 #include "platform/audio/AudioSource.h"
@@ -18,6 +16,8 @@
 #include "presentation/ApplicationSetup.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
+#include "scenes/MatchLibrary.h"
+#include "scenes/PresentationContent.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/HomeScene.h"
 #include "platform/app/Application.h"
 #include "platform/app/Settings.h"
 #include "platform/app/System.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/HomeScene.h"
 #include "screens/HomeScreenManager.h"
 #include "screens/LegalPanel.h"
 #include "support/TestApp.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/HexManager.h"
-#include "content/ScreensContent.h"
 #include "hud/ResultsManager.h"
 #include "hud/ScoreManager.h"
 #include "hud/TimerManager.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "presentation/AudioManager.h"
+#include "scenes/ScreensContent.h"
 #include "screens/PauseScreenManager.h"
 #include "support/TestApp.h"
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "board/HexManager.h"
-#include "content/Scenes.h"
 #include "hud/ResultsManager.h"
 #include "hud/ScoreManager.h"
 #include "match/GameManager.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/Scenes.h"
 #include "screens/HomeScreenManager.h"
 #include "screens/PauseScreenManager.h"
 #include "support/PreMatch.h"

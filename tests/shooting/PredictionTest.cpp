@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/art/PegShapes.h"
 #include "board/BoardLoader.h"
 #include "board/LevelPattern.h"
 #include "board/Peg.h"
 #include "board/PegManager.h"
-#include "content/PredictionContent.h"
-#include "content/SceneValues.h"
-#include "content/Scenes.h"
-#include "content/art/PegShapes.h"
 #include "match/GameManager.h"
 #include "match/VontraManager.h"
 #include "platform/app/Settings.h"
@@ -34,6 +31,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Clock.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "scenes/PredictionContent.h"
+#include "scenes/SceneValues.h"
+#include "scenes/Scenes.h"
 #include "shooting/Ball.h"
 #include "shooting/Canon.h"
 #include "shooting/DummyBall.h"

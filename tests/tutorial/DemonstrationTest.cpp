@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "board/PegPoints.h"
-#include "content/TutorialContent.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/WorldText.h"
+#include "scenes/TutorialContent.h"
 #include "support/TestApp.h"
 #include "tutorial/BallTutorial.h"
 #include "tutorial/BarrelTutorial.h"

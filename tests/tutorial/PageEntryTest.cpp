@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "board/PegPoints.h"
-#include "content/Scenes.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Collision2D.h"
@@ -18,6 +17,7 @@
 #include "platform/render/TextLayout.h"
 #include "platform/render/WorldText.h"
 #include "platform/ui/Button.h"
+#include "scenes/Scenes.h"
 #include "support/TestApp.h"
 #include "tutorial/BallTutorial.h"
 #include "tutorial/BarrelTutorial.h"

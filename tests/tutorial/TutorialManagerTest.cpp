@@ -6,7 +6,6 @@
 
 #include "board/Hex.h"
 #include "board/HexManager.h"
-#include "content/TutorialContent.h"
 #include "hud/ScoreManager.h"
 #include "hud/StatusManager.h"
 #include "match/GameManager.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "scenes/TutorialContent.h"
 #include "screens/PreMatchScreenManager.h"
 #include "support/TestApp.h"
 #include "tutorial/BallTutorial.h"

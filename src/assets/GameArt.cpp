@@ -1,0 +1,50 @@
+#include "assets/GameArt.h"
+
+#include <map>
+#include <mutex>
+
+#include "assets/art/GeneratedArt.h"
+#include "platform/core/Log.h"
+#include "platform/render/Texture.h"
+
+namespace hexpeg {
+
+using namespace platform;
+
+namespace {
+std::map<std::string, SpritePtr>& Cache() {
+    static std::map<std::string, SpritePtr> cache;
+    return cache;
+}
+
+}  // namespace
+
+SpritePtr GameArt::ToSprite(const ArtSprite& a) {
+    const auto wrap = (a.tileX || a.tileY) ? TextureWrapMode::Repeat : TextureWrapMode::Clamp;
+    auto texture = Texture::FromImage(a.image, wrap);
+    texture->name = a.name;
+    return Sprite::Create(a.name, std::move(texture), {a.pivotX, a.pivotY}, a.pixelsPerUnit, {},
+                          {static_cast<float>(a.sliceLeft), static_cast<float>(a.sliceBottom),
+                           static_cast<float>(a.sliceRight), static_cast<float>(a.sliceTop)});
+}
+
+SpritePtr GameArt::Get(const std::string& name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    ArtSprite art = GeneratedArt::Build(name);
+    if (art.image.width == 0) {
+        Log::Warning("No generated sprite is called '" + name + "'.");
+        art.image = PixelImage(16, 16, PixelImage::Pack(255, 0, 255, 255));
+    }
+    SpritePtr sprite = ToSprite(art);
+    cache[name] = sprite;
+    return sprite;
+}
+
+void GameArt::Preload() {
+    auto& cache = Cache();
+    for (const ArtSprite& a : GeneratedArt::BuildAll())
+        if (!cache.count(a.name)) cache[a.name] = ToSprite(a);
+}
+
+}  // namespace hexpeg

@@ -1,0 +1,238 @@
+#include "scenes/SceneValues.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/app/Files.h"
+#include "platform/app/System.h"
+#include "platform/core/Log.h"
+
+namespace hexpeg {
+
+using namespace platform;
+
+namespace {
+
+// A few hundred values; anything this large is not a values file.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+// Next to the executable or a few folders up (build/<preset>/hexpeg and its tests find the
+// source tree's content/), or in share/hexpeg/ beside an installed bin/.
+std::string FindContentDir() {
+    namespace fs = std::filesystem;
+    const std::string exe = System::ExecutableDirectory();
+    if (exe.empty()) return "content";
+    std::error_code ec;
+    fs::path dir = fs::path(exe).lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path();  // the trailing separator
+    for (int up = 0; up < 5; ++up) {
+        for (const fs::path& candidate : {dir / "content", dir / "share" / "hexpeg" / "content"})
+            if (fs::is_directory(candidate / "values", ec) &&
+                fs::is_directory(candidate / "boards", ec))
+                return candidate.string();
+        if (!dir.has_parent_path() || dir.parent_path() == dir) break;
+        dir = dir.parent_path();
+    }
+    return "content";
+}
+
+enum class Kind { Whole, Number, Colour, Bool };
+
+struct Range {
+    const char* component;
+    const char* field;
+    Kind kind;
+    double min = 0.0;
+    double max = 0.0;
+};
+
+// Every value the scenes read, with the span that still makes a playable, fair match: wide
+// enough for tuning, narrow enough that no value stalls a match or floods the score.
+constexpr Range kRanges[] = {
+    {"Camera", "backgroundColor", Kind::Colour},
+    {"Canon", "shootForce", Kind::Number, 1.0, 5000.0},
+    {"Canon", "dragSensitivity", Kind::Number, 0.05, 20.0},
+    {"Canon", "maxAngle", Kind::Whole, 10, 180},
+    {"Canon", "originalLineColor", Kind::Colour},
+    {"Canon", "specialStartLineColor", Kind::Colour},
+    {"Canon", "specialEndLineColor", Kind::Colour},
+    {"Canon", "maxIterations", Kind::Whole, 1, 500},
+    {"Canon", "maxCollisions", Kind::Whole, 1, 5},
+    {"Canon", "maxStraightIterations", Kind::Whole, 0, 200},
+    {"Canon", "lineDashLength", Kind::Number, 0.01, 5.0},
+    {"Ball", "bounciness", Kind::Number, 0.0, 1.0},
+    {"Ball", "friction", Kind::Number, 0.0, 2.0},
+    {"Ball", "linearDrag", Kind::Number, 0.0, 10.0},
+    {"PegManager", "numberOfWoodenPegs", Kind::Whole, 0, 100},
+    {"PegManager", "numberOfOctoPegs", Kind::Whole, 0, 100},
+    {"PegManager", "numberOfPowerUpPegs", Kind::Whole, 0, 100},
+    {"GameManager", "ballAmount", Kind::Whole, 1, 50},
+    {"GameManager", "matchTime", Kind::Whole, 10, 900},
+    {"GameManager", "basePegScore", Kind::Whole, 1, 1000},
+    {"GameManager", "longShotBonus", Kind::Whole, 0, 10000},
+    {"GameManager", "longShotTime", Kind::Number, 0.1, 30.0},
+    {"ResultsManager", "autoSubmitTime", Kind::Whole, 1, 120},
+    {"StatusManager", "startColor", Kind::Colour},
+    {"StatusManager", "extraBallColor", Kind::Colour},
+    {"StatusManager", "levelClearColor", Kind::Colour},
+    {"StatusManager", "timeUpColor", Kind::Colour},
+};
+
+const Range* RangeOf(const std::string& component, const std::string& field) {
+    for (const Range& r : kRanges)
+        if (component == r.component && field == r.field) return &r;
+    return nullptr;
+}
+
+// "0.05", "5000": as short as the number allows.
+std::string Short(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+bool IsColour(const nlohmann::json& v) {
+    const std::string s = v.is_string() ? v.get<std::string>() : std::string();
+    return (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+           s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+}
+
+}  // namespace
+
+std::string SceneValues::ContentDir() {
+    if (const char* dir = std::getenv("HEXPEG_CONTENT_DIR"); dir && *dir) return dir;
+    static const std::string found = FindContentDir();
+    return found;
+}
+
+SceneValues::SceneValues(const std::string& scene) {
+    const std::string path = ContentDir() + "/values/" + scene + ".json";
+    std::string text, why;
+    if (ReadRegularFile(path, kMaxFileBytes, text, why) != ReadStatus::Ok) {
+        origin_ = path;
+        Fail(path + ": cannot be read (" + why + ")");
+        return;
+    }
+    *this = FromText(text, path);
+}
+
+SceneValues SceneValues::FromText(const std::string& text, const std::string& origin) {
+    SceneValues v;
+    v.origin_ = origin;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        v.Fail(origin + ": not a JSON object of components");
+        return v;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (!it.value().is_object()) {
+            v.Fail(origin + ": " + it.key() + " is not an object of fields");
+            return v;
+        }
+    v.doc_ = std::move(doc);
+    // Every known value at once, so a bad one stops the load rather than a later lookup.
+    for (const Range& r : kRanges)
+        if (!v.Check(r.component, r.field)) break;
+    return v;
+}
+
+bool SceneValues::Check(const std::string& component, const std::string& field) const {
+    // A field the table does not know is checked by its lookup alone.
+    const Range* range = RangeOf(component, field);
+    const nlohmann::json* v = Find(component, field);
+    if (!range || !v) return true;
+    const std::string name = origin_ + ": " + component + "." + field;
+    switch (range->kind) {
+        case Kind::Bool:
+            if (v->is_boolean()) return true;
+            Fail(name + " must be true or false");
+            return false;
+        case Kind::Colour:
+            if (IsColour(*v)) return true;
+            Fail(name + " must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+            return false;
+        case Kind::Whole:
+            if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN ||
+                v->get<int64_t>() > INT32_MAX) {
+                Fail(name + " must be a whole number");
+                return false;
+            }
+            break;
+        case Kind::Number:
+            if (!v->is_number() || !std::isfinite(v->get<double>())) {
+                Fail(name + " must be a finite number");
+                return false;
+            }
+            break;
+    }
+    const double x = v->get<double>();
+    if (x >= range->min && x <= range->max) return true;
+    Fail(name + " must be from " + Short(range->min) + " to " + Short(range->max) + " (is " +
+         v->dump() + ")");
+    return false;
+}
+
+void SceneValues::Fail(const std::string& message) const {
+    if (!error_.empty()) return;
+    error_ = message;
+    Log::Error(message);
+}
+
+const nlohmann::json* SceneValues::Find(const std::string& component,
+                                        const std::string& field) const {
+    const auto c = doc_.find(component);
+    if (c == doc_.end()) return nullptr;
+    const auto f = c->find(field);
+    return f == c->end() ? nullptr : &*f;
+}
+
+float SceneValues::Float(const std::string& component, const std::string& field,
+                         float fallback) const {
+    const nlohmann::json* v = Find(component, field);
+    if (!v || !Check(component, field)) return fallback;
+    if (!v->is_number() || !std::isfinite(v->get<double>())) {
+        Fail(origin_ + ": " + component + "." + field + " must be a finite number");
+        return fallback;
+    }
+    return v->get<float>();
+}
+
+int SceneValues::Int(const std::string& component, const std::string& field, int fallback) const {
+    const nlohmann::json* v = Find(component, field);
+    if (!v || !Check(component, field)) return fallback;
+    if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX) {
+        Fail(origin_ + ": " + component + "." + field + " must be a whole number");
+        return fallback;
+    }
+    return v->get<int>();
+}
+
+bool SceneValues::Bool(const std::string& component, const std::string& field,
+                       bool fallback) const {
+    const nlohmann::json* v = Find(component, field);
+    if (!v || !Check(component, field)) return fallback;
+    if (!v->is_boolean()) {
+        Fail(origin_ + ": " + component + "." + field + " must be true or false");
+        return fallback;
+    }
+    return v->get<bool>();
+}
+
+Color SceneValues::Colour(const std::string& component, const std::string& field,
+                          Color fallback) const {
+    const nlohmann::json* v = Find(component, field);
+    if (!v || !Check(component, field)) return fallback;
+    const std::string s = v->is_string() ? v->get<std::string>() : std::string();
+    if (!IsColour(*v)) {
+        Fail(origin_ + ": " + component + "." + field +
+             " must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        return fallback;
+    }
+    const uint32_t rgb = static_cast<uint32_t>(std::stoul(s.substr(1, 6), nullptr, 16));
+    const float alpha = s.size() == 9 ? std::stoul(s.substr(7, 2), nullptr, 16) / 255.0f : 1.0f;
+    return Color::FromHex(rgb, alpha);
+}
+
+}  // namespace hexpeg
