@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "assets/art/PegShapes.h"
 #include "board/Peg.h"
 #include "board/PegManager.h"
+#include "board/PegShapes.h"
 #include "match/GameManager.h"
 #include "match/VontraManager.h"
 #include "platform/app/Application.h"

@@ -1,14 +1,10 @@
 #include "board/Barrel.h"
 
-#include "assets/GameArt.h"
-#include "assets/art/PropArt.h"
 #include "board/PegManager.h"
 #include "hud/BallsManager.h"
 #include "hud/StatusManager.h"
 #include "match/GameManager.h"
-#include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
@@ -96,91 +92,6 @@ void Barrel::ShowBarrel() {
         if (motion) motion->SetEnabled(true);
     });
     Tweens::LocalRotation(t, {0.0f, 0.0f, originalRot}, 0.5f);
-}
-
-namespace {
-
-constexpr int kBarrelSortingOrder = 25;
-
-Entity& SpriteChild(Scene& scene, Entity& parent, const char* name, const char* art, Vec2 at,
-                    int order) {
-    Entity& e = scene.CreateEntity(name, &parent);
-    e.transform().SetLocalPosition({at.x, at.y, 0.0f});
-    auto& sprite = e.AddComponent<SpriteRenderer>();
-    sprite.SetSprite(GameArt::Get(art));
-    sprite.sortingOrder = order;
-    return e;
-}
-
-PrefabRef SplashEffectTemplate() {
-    static const PrefabRef prefab =
-        std::make_shared<Prefab>("BarrelSplashEffect", [](Entity& root) {
-            auto& burst = root.AddComponent<ParticleBurst>();
-            burst.settings = ParticleBurst::Splash();
-            burst.sortingOrder = kBarrelSortingOrder + 7;
-        });
-    return prefab;
-}
-
-}  // namespace
-
-Entity& BuildBarrel(Scene& scene, Vec3 at) {
-    Entity& root = scene.CreateEntity("Barrel");
-    root.transform().SetLocalPosition(at);
-    auto& body = root.AddComponent<Rigidbody2D>();
-    body.SetBodyType(RigidbodyType2D::Kinematic);  // the animator moves it every step
-
-    auto& art = root.AddComponent<SpriteRenderer>();
-    art.SetSprite(GameArt::Get("barrel"));
-    art.sortingOrder = kBarrelSortingOrder;
-
-    // The catch: a thin band just inside the opening, below the rim's top.
-    auto& opening = root.AddComponent<BoxCollider2D>();
-    opening.SetIsTrigger(true);
-    opening.SetSize({2.0f * (kBarrelOpeningHalfWidth - kBarrelRimThickness), 0.12f});
-    opening.SetOffset({0.0f, kBarrelOpeningY - 0.1f});
-
-    // The rim: two walls at the opening's edges and the bottom, all bounce the ball.
-    Entity& rim = scene.CreateEntity("Rim", &root);
-    rim.SetTag("Bucket");
-    const float wallHeight = kBarrelOpeningY - kBarrelBottomY;
-    const float wallY = (kBarrelOpeningY + kBarrelBottomY) * 0.5f;
-    for (float side : {-1.0f, 1.0f}) {
-        auto& wall = rim.AddComponent<BoxCollider2D>();
-        wall.SetSize({kBarrelRimThickness, wallHeight});
-        wall.SetOffset({side * (kBarrelOpeningHalfWidth - kBarrelRimThickness * 0.5f), wallY});
-    }
-    auto& floor = rim.AddComponent<BoxCollider2D>();
-    floor.SetSize({2.0f * kBarrelOpeningHalfWidth, kBarrelRimThickness});
-    floor.SetOffset({0.0f, kBarrelBottomY + kBarrelRimThickness * 0.5f});
-
-    // Behind the barrel, so it rises out of it; hidden until a catch.
-    Entity& splash =
-        SpriteChild(scene, root, "Splash", "barrel_splash", {0.0f, 0.0f}, kBarrelSortingOrder - 1);
-    splash.GetComponent<SpriteRenderer>()->SetEnabled(false);
-    Entity& splashAt = scene.CreateEntity("SplashPosition", &root);
-    splashAt.transform().SetLocalPosition({0.0f, kBarrelOpeningY, 0.0f});
-    // On the barrel's front, not above it: pegs stand a ball's width over the rim.
-    Entity& sign = SpriteChild(scene, root, "TwoTimesMultiplier", "sign_x2", {0.28f, -0.04f},
-                               kBarrelSortingOrder + 2);
-    sign.transform().SetLocalEulerAngles({0.0f, 0.0f, -10.0f});
-
-    auto& motion = root.AddComponent<Animator>();
-    const float l = at.x - kBarrelPathHalfWidth;
-    const float r = at.x + kBarrelPathHalfWidth;
-    const float c = kBarrelCycleSeconds;
-    // Ends only: a curve through a middle key would overshoot the turns.
-    motion.keys = {{0.0f, {l, at.y}, 0.0f}, {c * 0.5f, {r, at.y}, 0.0f}, {c, {l, at.y}, 0.0f}};
-    motion.loop = true;
-
-    auto& barrel = root.AddComponent<Barrel>();
-    barrel.trans = &root.transform();
-    barrel.splashTrans = &splash.transform();
-    barrel.splashPositionTrans = &splashAt.transform();
-    barrel.animator = &motion;
-    barrel.twoTimesMultiplier = &sign;
-    barrel.splashTemplate = SplashEffectTemplate();
-    return root;
 }
 
 }  // namespace hexpeg

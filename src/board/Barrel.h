@@ -55,8 +55,4 @@ inline constexpr float kBarrelPathY = -4.35f;
 inline constexpr float kBarrelPathHalfWidth = 2.4f;  // keeps the x2 badge on screen
 inline constexpr float kBarrelCycleSeconds = 6.0f;
 
-/// The whole barrel at `at`: sprite, kinematic body, catch trigger, "Bucket" rim, splash,
-/// x2 sign and its looping path (which then drives its x and y).
-platform::Entity& BuildBarrel(platform::Scene& scene, platform::Vec3 at);
-
 }  // namespace hexpeg

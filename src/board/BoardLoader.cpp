@@ -7,10 +7,9 @@
 #include <sstream>
 #include <utility>
 
-#include "assets/GameArt.h"
-#include "assets/art/PegShapes.h"
 #include "board/LevelPattern.h"
 #include "board/Peg.h"
+#include "board/PegShapes.h"
 #include "platform/app/Files.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -267,7 +266,7 @@ std::string BoardLoader::CheckLimits(const std::vector<BoardSection>& sections,
 }
 
 PrefabRef BoardLoader::MakeTemplate(const BoardSection& section, PegSpriteLookup sprites) {
-    if (!sprites) sprites = [](const std::string& art) { return GameArt::Get(art); };
+    if (!sprites) sprites = [](const std::string&) { return SpritePtr{}; };
     nlohmann::json data = {{"patternSize", section.patternSize}};
     return std::make_shared<Prefab>(
         section.name,

@@ -61,10 +61,10 @@ using PegSpriteLookup = std::function<platform::SpritePtr(const std::string& nam
 class BoardLoader {
 public:
     /// Every *.json of `directory` in file-name order, checked one by one, then checked as a
-    /// set against `counts` (a set whose seeded draws could never finish is refused). Sprites
-    /// come from `sprites` (the generated art when empty).
+    /// set against `counts` (a set whose seeded draws could never finish is refused). The pegs'
+    /// sprites come from `sprites`, handed in by the scene: the board knows no art.
     static BoardLoadResult Load(const std::string& directory, BoardCounts counts,
-                                PegSpriteLookup sprites = {});
+                                PegSpriteLookup sprites);
 
     /// One section from parsed JSON; on failure returns false with "<file>: <field>: <why>".
     static bool ParseSection(const nlohmann::json& json, const std::string& file, BoardSection& out,
@@ -76,7 +76,7 @@ public:
     static std::string CheckLimits(const std::vector<BoardSection>& sections, BoardCounts counts);
 
     /// A section template: a LevelPattern root (patternSize also as the template's data) with
-    /// one peg entity per entry, in the file's order.
+    /// one peg entity per entry, in the file's order; with no `sprites` the pegs draw nothing.
     static platform::PrefabRef MakeTemplate(const BoardSection& section, PegSpriteLookup sprites);
 };
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "assets/GameArt.h"
-#include "assets/art/PegShapes.h"
 #include "board/HexManager.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
@@ -92,32 +90,6 @@ void Hex::ShowLevel(int level) {
     tween.OnComplete([self] {
         if (self) self->animating = false;
     });
-}
-
-PrefabRef MakeHexTemplate() {
-    static const PrefabRef prefab = std::make_shared<Prefab>("Hex", [](Entity& root) {
-        Entity& art = root.scene().CreateEntity("Sprite", &root);
-        SpriteRenderer& sprite = art.AddComponent<SpriteRenderer>();
-        sprite.SetSprite(GameArt::Get("hex_1"));
-        sprite.sortingOrder = 0;  // behind the pegs
-        // A faint grid until lit: the field shows what there is to light, and a lit tile
-        // (alpha 0.8 or 0.5) stands out well above it.
-        sprite.SetColor(Color::White().WithAlpha(kUnlitHexAlpha));
-
-        // Static trigger, no body: all tiles share the world's one static body.
-        PolygonCollider2D& collider = root.AddComponent<PolygonCollider2D>();
-        std::vector<Vec2> points;
-        for (const ShapePoint& p : PegShapes::Hexagon(kHexCircumradius))
-            points.push_back({p.x, p.y});
-        collider.SetPath(0, std::move(points));
-        collider.SetIsTrigger(true);
-
-        Hex& hex = root.AddComponent<Hex>();
-        hex.trans = &root.transform();
-        hex.spriteTrans = &art.transform();
-        hex.spriteRenderer = &sprite;
-    });
-    return prefab;
 }
 
 }  // namespace hexpeg

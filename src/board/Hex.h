@@ -48,8 +48,4 @@ private:
 /// The alpha of an unlit tile of the match's field, before the grid's edge fade.
 inline constexpr float kUnlitHexAlpha = 0.16f;
 
-/// The tile template of the match's field: a faint "hex_1" sprite drawn below the pegs and a
-/// static hexagon trigger (no body: one fixture of the world's shared static body).
-platform::PrefabRef MakeHexTemplate();
-
 }  // namespace hexpeg

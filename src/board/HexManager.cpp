@@ -72,16 +72,4 @@ void HexManager::RepaintHexes() {
         if (sprite) sprite->SetColor(hexColor.WithAlpha(sprite->color().a));
 }
 
-void ApplyHexFieldSceneValues(HexManager& manager) {
-    // 16 columns × 19 rows at size 1.15: columns 0.435 apart span the 6.75 board, rows 0.5
-    // apart run from 3.75 down to −5.25.
-    manager.hexTemplate = MakeHexTemplate();
-    manager.hexSize = 1.15f;
-    manager.hexesWidth = 16;
-    manager.hexesHeight = 19;
-    manager.xOffset = -8.5f * (1.15f / 2.3f / 1.15f);
-    manager.yOffset = 4.25f;
-    manager.gradientLength = 3;
-}
-
 }  // namespace hexpeg

@@ -48,8 +48,4 @@ private:
     std::vector<platform::Ref<platform::SpriteRenderer>> tileSprites;  // every tile's, as built
 };
 
-/// The match's field: a grid about the board's size (6.75 wide, rows from y 3.75 to −5.25)
-/// of MakeHexTemplate tiles, fading over 3 rows.
-void ApplyHexFieldSceneValues(HexManager& manager);
-
 }  // namespace hexpeg

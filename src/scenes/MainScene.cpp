@@ -1,16 +1,17 @@
 #include "scenes/MainScene.h"
+#include "scenes/BoardContent.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "assets/GameArt.h"
-#include "assets/art/PegShapes.h"
 #include "assets/art/PropArt.h"
 #include "board/Barrel.h"
 #include "board/BoardLoader.h"
 #include "board/HexManager.h"
 #include "board/LevelPattern.h"
 #include "board/PegManager.h"
+#include "board/PegShapes.h"
 #include "hud/BallsManager.h"
 #include "hud/ScoreManager.h"
 #include "match/GameManager.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "assets/GameArt.h"
-#include "assets/art/PegShapes.h"
+#include "board/PegShapes.h"
 #include "platform/core/Entity.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"

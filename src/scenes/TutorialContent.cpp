@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "assets/GameArt.h"
-#include "assets/art/PegShapes.h"
 #include "assets/art/PropArt.h"
+#include "board/BarrelGeometry.h"
 #include "board/Hex.h"
 #include "board/PegPoints.h"
+#include "board/PegShapes.h"
 #include "match/GameManager.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"

@@ -15,7 +15,7 @@
 #include "assets/art/ArtCanvas.h"
 #include "assets/art/GeneratedArt.h"
 #include "assets/art/PegArt.h"
-#include "assets/art/PegShapes.h"
+#include "board/PegShapes.h"
 #include "platform/render/PixelImage.h"
 
 namespace hexpeg {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <limits>
 
-#include "assets/art/PegShapes.h"
 #include "board/Barrel.h"
 #include "board/BoardFixture.h"
+#include "board/PegShapes.h"
 #include "platform/app/Settings.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Rect.h"

@@ -21,6 +21,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
+#include "scenes/BoardContent.h"
 #include "shooting/Ball.h"
 #include "support/TestApp.h"
 

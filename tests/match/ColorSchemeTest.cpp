@@ -16,6 +16,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Clock.h"
 #include "presentation/Library.h"
+#include "scenes/BoardContent.h"
 #include "scenes/MatchLibrary.h"
 #include "support/TestApp.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "assets/art/PegShapes.h"
 #include "board/BoardLoader.h"
 #include "board/LevelPattern.h"
 #include "board/Peg.h"
 #include "board/PegManager.h"
+#include "board/PegShapes.h"
 #include "match/GameManager.h"
 #include "match/VontraManager.h"
 #include "platform/app/Settings.h"

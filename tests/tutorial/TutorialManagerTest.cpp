@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "scenes/BoardContent.h"
 #include "scenes/TutorialContent.h"
 #include "screens/PreMatchScreenManager.h"
 #include "support/TestApp.h"

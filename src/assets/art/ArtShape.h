@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "assets/art/PegShapes.h"
+#include "board/PegShapes.h"
 
 namespace hexpeg {
 

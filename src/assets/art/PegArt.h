@@ -4,7 +4,7 @@
 #include <string>
 
 #include "assets/art/ArtSprite.h"
-#include "assets/art/PegShapes.h"
+#include "board/PegShapes.h"
 
 namespace hexpeg {
 

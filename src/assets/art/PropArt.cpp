@@ -5,7 +5,8 @@
 
 #include "assets/art/ArtNoise.h"
 #include "assets/art/ArtShading.h"
-#include "assets/art/PegShapes.h"
+#include "board/BarrelGeometry.h"
+#include "board/PegShapes.h"
 
 namespace hexpeg {
 namespace {

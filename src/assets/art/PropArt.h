@@ -10,17 +10,12 @@
 namespace hexpeg {
 
 // Where things are on the prop sprites, in world units from each sprite's pivot, for the
-// scenes that put colliders and children on them.
+// scenes that put colliders and children on them (the barrel's own shape is the board's).
 inline constexpr float kCannonMuzzleY = -1.0f;  ///< mouth of the cannon below its pivot
 inline constexpr float kCannonMuzzleHalfWidth = 0.25f;
-inline constexpr float kCannonHubRadius = 0.1f;  ///< the axle drawn at the pivot
-inline constexpr float kBarrelOpeningY = 0.36f;  ///< centre of the barrel's open top
-inline constexpr float kBarrelOpeningHalfWidth = 0.5f;
-inline constexpr float kBarrelHalfWidth = 0.58f;     ///< widest, at the belly
-inline constexpr float kBarrelBottomY = -0.44f;      ///< lowest point of the barrel
-inline constexpr float kBarrelRimThickness = 0.06f;  ///< wall seen at the open top
-inline constexpr float kStarRadius = 0.16f;          ///< tip radius of the star figure
-inline constexpr float kOctoSplashRadius = 0.8f;     ///< reach of the octopus ink burst
+inline constexpr float kCannonHubRadius = 0.1f;   ///< the axle drawn at the pivot
+inline constexpr float kStarRadius = 0.16f;       ///< tip radius of the star figure
+inline constexpr float kOctoSplashRadius = 0.8f;  ///< reach of the octopus ink burst
 
 /// Draws the figures and props.
 class PropArt {

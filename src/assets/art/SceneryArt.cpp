@@ -6,7 +6,7 @@
 
 #include "assets/art/ArtNoise.h"
 #include "assets/art/ArtShading.h"
-#include "assets/art/PegShapes.h"
+#include "board/PegShapes.h"
 
 namespace hexpeg {
 namespace {

@@ -1,4 +1,4 @@
-#include "assets/art/PegShapes.h"
+#include "board/PegShapes.h"
 
 #include <array>
 #include <cmath>

@@ -1,0 +1,145 @@
+#include "scenes/BoardContent.h"
+
+#include "assets/GameArt.h"
+#include "board/Barrel.h"
+#include "board/BarrelGeometry.h"
+#include "board/Hex.h"
+#include "board/HexManager.h"
+#include "board/PegShapes.h"
+#include "platform/core/Entity.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Animator.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace hexpeg {
+
+using namespace platform;
+
+PrefabRef MakeHexTemplate() {
+    static const PrefabRef prefab = std::make_shared<Prefab>("Hex", [](Entity& root) {
+        Entity& art = root.scene().CreateEntity("Sprite", &root);
+        SpriteRenderer& sprite = art.AddComponent<SpriteRenderer>();
+        sprite.SetSprite(GameArt::Get("hex_1"));
+        sprite.sortingOrder = 0;  // behind the pegs
+        // A faint grid until lit: the field shows what there is to light, and a lit tile
+        // (alpha 0.8 or 0.5) stands out well above it.
+        sprite.SetColor(Color::White().WithAlpha(kUnlitHexAlpha));
+
+        // Static trigger, no body: all tiles share the world's one static body.
+        PolygonCollider2D& collider = root.AddComponent<PolygonCollider2D>();
+        std::vector<Vec2> points;
+        for (const ShapePoint& p : PegShapes::Hexagon(kHexCircumradius))
+            points.push_back({p.x, p.y});
+        collider.SetPath(0, std::move(points));
+        collider.SetIsTrigger(true);
+
+        Hex& hex = root.AddComponent<Hex>();
+        hex.trans = &root.transform();
+        hex.spriteTrans = &art.transform();
+        hex.spriteRenderer = &sprite;
+    });
+    return prefab;
+}
+
+void ApplyHexFieldSceneValues(HexManager& manager) {
+    // 16 columns × 19 rows at size 1.15: columns 0.435 apart span the 6.75 board, rows 0.5
+    // apart run from 3.75 down to −5.25.
+    manager.hexTemplate = MakeHexTemplate();
+    manager.hexSize = 1.15f;
+    manager.hexesWidth = 16;
+    manager.hexesHeight = 19;
+    manager.xOffset = -8.5f * (1.15f / 2.3f / 1.15f);
+    manager.yOffset = 4.25f;
+    manager.gradientLength = 3;
+}
+
+namespace {
+
+constexpr int kBarrelSortingOrder = 25;
+
+Entity& SpriteChild(Scene& scene, Entity& parent, const char* name, const char* art, Vec2 at,
+                    int order) {
+    Entity& e = scene.CreateEntity(name, &parent);
+    e.transform().SetLocalPosition({at.x, at.y, 0.0f});
+    auto& sprite = e.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(GameArt::Get(art));
+    sprite.sortingOrder = order;
+    return e;
+}
+
+PrefabRef SplashEffectTemplate() {
+    static const PrefabRef prefab =
+        std::make_shared<Prefab>("BarrelSplashEffect", [](Entity& root) {
+            auto& burst = root.AddComponent<ParticleBurst>();
+            burst.settings = ParticleBurst::Splash();
+            burst.sortingOrder = kBarrelSortingOrder + 7;
+        });
+    return prefab;
+}
+
+}  // namespace
+
+Entity& BuildBarrel(Scene& scene, Vec3 at) {
+    Entity& root = scene.CreateEntity("Barrel");
+    root.transform().SetLocalPosition(at);
+    auto& body = root.AddComponent<Rigidbody2D>();
+    body.SetBodyType(RigidbodyType2D::Kinematic);  // the animator moves it every step
+
+    auto& art = root.AddComponent<SpriteRenderer>();
+    art.SetSprite(GameArt::Get("barrel"));
+    art.sortingOrder = kBarrelSortingOrder;
+
+    // The catch: a thin band just inside the opening, below the rim's top.
+    auto& opening = root.AddComponent<BoxCollider2D>();
+    opening.SetIsTrigger(true);
+    opening.SetSize({2.0f * (kBarrelOpeningHalfWidth - kBarrelRimThickness), 0.12f});
+    opening.SetOffset({0.0f, kBarrelOpeningY - 0.1f});
+
+    // The rim: two walls at the opening's edges and the bottom, all bounce the ball.
+    Entity& rim = scene.CreateEntity("Rim", &root);
+    rim.SetTag("Bucket");
+    const float wallHeight = kBarrelOpeningY - kBarrelBottomY;
+    const float wallY = (kBarrelOpeningY + kBarrelBottomY) * 0.5f;
+    for (float side : {-1.0f, 1.0f}) {
+        auto& wall = rim.AddComponent<BoxCollider2D>();
+        wall.SetSize({kBarrelRimThickness, wallHeight});
+        wall.SetOffset({side * (kBarrelOpeningHalfWidth - kBarrelRimThickness * 0.5f), wallY});
+    }
+    auto& floor = rim.AddComponent<BoxCollider2D>();
+    floor.SetSize({2.0f * kBarrelOpeningHalfWidth, kBarrelRimThickness});
+    floor.SetOffset({0.0f, kBarrelBottomY + kBarrelRimThickness * 0.5f});
+
+    // Behind the barrel, so it rises out of it; hidden until a catch.
+    Entity& splash =
+        SpriteChild(scene, root, "Splash", "barrel_splash", {0.0f, 0.0f}, kBarrelSortingOrder - 1);
+    splash.GetComponent<SpriteRenderer>()->SetEnabled(false);
+    Entity& splashAt = scene.CreateEntity("SplashPosition", &root);
+    splashAt.transform().SetLocalPosition({0.0f, kBarrelOpeningY, 0.0f});
+    // On the barrel's front, not above it: pegs stand a ball's width over the rim.
+    Entity& sign = SpriteChild(scene, root, "TwoTimesMultiplier", "sign_x2", {0.28f, -0.04f},
+                               kBarrelSortingOrder + 2);
+    sign.transform().SetLocalEulerAngles({0.0f, 0.0f, -10.0f});
+
+    auto& motion = root.AddComponent<Animator>();
+    const float l = at.x - kBarrelPathHalfWidth;
+    const float r = at.x + kBarrelPathHalfWidth;
+    const float c = kBarrelCycleSeconds;
+    // Ends only: a curve through a middle key would overshoot the turns.
+    motion.keys = {{0.0f, {l, at.y}, 0.0f}, {c * 0.5f, {r, at.y}, 0.0f}, {c, {l, at.y}, 0.0f}};
+    motion.loop = true;
+
+    auto& barrel = root.AddComponent<Barrel>();
+    barrel.trans = &root.transform();
+    barrel.splashTrans = &splash.transform();
+    barrel.splashPositionTrans = &splashAt.transform();
+    barrel.animator = &motion;
+    barrel.twoTimesMultiplier = &sign;
+    barrel.splashTemplate = SplashEffectTemplate();
+    return root;
+}
+
+}  // namespace hexpeg
