@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "hud/PopElements.h"
 #include "match/GameManager.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/Library.h"
@@ -84,13 +85,9 @@ void PegPoints::SetupPegPoints(int pointsAmount, int multiplier) {
     }
 
     const float baseRotation = t.localEulerAngles().z;
-    t.SetLocalScale({0.0f, 0.0f, 0.0f});
-    t.SetLocalEulerAngles({0.0f, 0.0f, -30.0f});
-
-    if (pointsText) Tweens::Alpha(*pointsText, 1.0f, 0.2f).SetEase(Ease::OutBack);
+    HideForPop(t);
     // Not clamped: a long combo keeps growing the label.
-    Tweens::Scale(t, comboScale, 0.2f).SetEase(Ease::OutBack);
-    Tweens::LocalRotation(t, {0.0f, 0.0f, baseRotation}, 0.2f).SetEase(Ease::OutBack);
+    PopTo(&t, pointsText.get(), 1.0f, comboScale, baseRotation);
     Tweens::LocalPositionY(t, t.localPosition().y + kLabelRise, 0.2f).SetEase(Ease::OutQuad);
 
     if (game) game->AddPegPoints(*this);
@@ -103,13 +100,7 @@ Routine PegPoints::WaitToRemovePegPoints() {
 }
 
 void PegPoints::RemovePegPoints() {
-    Transform& t = Trans();
-    if (pointsText) Tweens::Alpha(*pointsText, 0.0f, 0.15f).SetEase(Ease::InBack);
-    Tweens::Scale(t, 0.0f, 0.15f).SetEase(Ease::InBack);
-    Ref<Entity> label(entity());
-    Tweens::LocalRotation(t, {0.0f, 0.0f, -30.0f}, 0.15f).SetEase(Ease::InBack).OnComplete([label] {
-        if (label) label->Destroy();
-    });
+    PopOutAndDestroy(Trans(), pointsText.get(), entity());
 }
 
 }  // namespace hexpeg

@@ -1,18 +1,19 @@
 #include "hud/PopElements.h"
 
-#include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
 
 namespace hexpeg {
 
 using namespace platform;
 
-namespace {
+Tween& WithPopTiming(Tween& tween, const PopTiming& timing) {
+    return tween.SetEase(timing.ease).SetDelay(timing.delay).SetUpdate(timing.unscaled);
+}
 
-constexpr float kPop = 0.2f;
-constexpr float kHiddenAngle = -30.0f;
-
-}  // namespace
+void HideForPop(Transform& element) {
+    element.SetLocalScale({0.0f, 0.0f, 0.0f});
+    element.SetLocalEulerAngles({0.0f, 0.0f, kPopHiddenAngle});
+}
 
 void HidePopElements(const PopTransforms& transforms, const PopGroups& groups,
                      std::vector<float>& scales, std::vector<float>& angles) {
@@ -23,26 +24,25 @@ void HidePopElements(const PopTransforms& transforms, const PopGroups& groups,
         if (i >= transforms.size()) continue;
         if (Transform* element = transforms[i].get()) {
             scales[i] = element->localScale().x;
-            element->SetLocalScale({0.0f, 0.0f, 0.0f});
             angles[i] = element->localEulerAngles().z;
-            element->SetLocalEulerAngles({0.0f, 0.0f, kHiddenAngle});
+            HideForPop(*element);
         }
     }
 }
 
+PopTweens PopListElement(std::size_t i, const PopTransforms& transforms, const PopGroups& groups,
+                         float alpha, float scale, float angle, const PopTiming& timing) {
+    CanvasGroup* group = i < groups.size() ? groups[i].get() : nullptr;
+    Transform* element = i < transforms.size() ? transforms[i].get() : nullptr;
+    return PopTo(element, group, alpha, scale, angle, timing);
+}
+
 void PopElementIn(std::size_t i, const PopTransforms& transforms, const PopGroups& groups,
                   const std::vector<float>& scales, const std::vector<float>& angles) {
-    if (i < groups.size())
-        if (CanvasGroup* group = groups[i].get())
-            Tweens::Alpha(*group, 1.0f, kPop).SetEase(Ease::OutBack);
     // Started before the first frame, the layout was never recorded: pop to the defaults.
     const float scale = i < scales.size() ? scales[i] : 1.0f;
     const float angle = i < angles.size() ? angles[i] : 0.0f;
-    if (i < transforms.size())
-        if (Transform* element = transforms[i].get()) {
-            Tweens::Scale(*element, scale, kPop).SetEase(Ease::OutBack);
-            Tweens::LocalRotation(*element, {0.0f, 0.0f, angle}, kPop).SetEase(Ease::OutBack);
-        }
+    PopListElement(i, transforms, groups, 1.0f, scale, angle, {});
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayBubbleHit();
 }
 

@@ -71,11 +71,6 @@ void ResultsManager::OnEnable() {
     StartRoutine(SetupResultsRoutine());
 }
 
-ScoreManager* ResultsManager::Score() const {
-    if (ScoreManager* set = scoreManager.get()) return set;
-    return ScoreManager::Instance();
-}
-
 void ResultsManager::SetMatchEnded() const {
     if (GameManager* game = GameManager::Instance()) game->SetGameState(GameState::Ended);
 }
@@ -99,7 +94,8 @@ Routine ResultsManager::SetupResultsRoutine() {
                 if (!hex) continue;
                 hex->CountHex();
                 count += i + 1;
-                if (ScoreManager* score = Score()) score->AddScore(i + 1, ScoreType::Hex);
+                if (ScoreManager* score = FieldOrInstance(scoreManager))
+                    score->AddScore(i + 1, ScoreType::Hex);
             }
             if (!lit[static_cast<size_t>(i)].empty()) hexScores[static_cast<size_t>(i)] = count;
         }
@@ -128,7 +124,8 @@ Routine ResultsManager::SetupResultsRoutine() {
                     count += i + 1;
                     if (Text* text = evaluationText.get())
                         text->SetText(prefix + std::to_string(count));
-                    if (ScoreManager* score = Score()) score->AddScore(i + 1, ScoreType::Hex);
+                    if (ScoreManager* score = FieldOrInstance(scoreManager))
+                        score->AddScore(i + 1, ScoreType::Hex);
                 }
                 // A finger on the screen hurries the count through.
                 if (j % 5 == 0 && !Input::touchPressed()) co_await WaitForEndOfFrame{};
@@ -159,7 +156,7 @@ Routine ResultsManager::SetupResultsRoutine() {
         group->blocksRaycasts = true;
         Tweens::Alpha(*group, 1.0f, 0.2f).SetUpdate(true);
     }
-    const ScoreManager* score = Score();
+    const ScoreManager* score = FieldOrInstance(scoreManager);
     const int peg = score ? score->GetCurrentPegScore() : 0;
     const int hex = score ? score->GetCurrentHexScore() : 0;
     const int clear = score ? score->GetCurrentClearScore() : 0;
@@ -241,7 +238,7 @@ void ResultsManager::AnimateScoreItem(const Ref<Transform>& itemTrans, const Ref
 }
 
 void ResultsManager::SubmitScore() {
-    const ScoreManager* score = Score();
+    const ScoreManager* score = FieldOrInstance(scoreManager);
     const bool categoriesIntact = !score || score->ValidateScore();
     if (!categoriesIntact || !finalScore.Intact()) {
         isAborting = true;

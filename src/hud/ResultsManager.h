@@ -88,7 +88,6 @@ public:
     static std::string GroupDigits(int value);
 
 private:
-    ScoreManager* Score() const;
     void SetMatchEnded() const;
 
     bool scoreSent_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hud/PopElements.h"
 #include "platform/core/Entity.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextLayout.h"
@@ -24,13 +25,8 @@ void ShotFeedback::SetupFeedback(const std::string& text, Color textColor, float
     }
     KeepInView();
     const float restAngle = t.localEulerAngles().z;
-    t.SetLocalScale({0.0f, 0.0f, 0.0f});
-    t.SetLocalEulerAngles({0.0f, 0.0f, -30.0f});
-
-    if (WorldText* label = feedbackText.get())
-        Tweens::Alpha(*label, 1.0f, 0.2f).SetEase(Ease::OutBack);
-    Tweens::Scale(t, 1.0f, 0.2f).SetEase(Ease::OutBack);
-    Tweens::LocalRotation(t, {0.0f, 0.0f, restAngle}, 0.2f).SetEase(Ease::OutBack);
+    HideForPop(t);
+    PopTo(&t, feedbackText.get(), 1.0f, 1.0f, restAngle);
     Tweens::LocalPositionY(t, t.localPosition().y + 0.2f, 0.2f).SetEase(Ease::OutQuad);
 
     StartRoutine(WaitToRemoveFeedback());
@@ -42,14 +38,7 @@ Routine ShotFeedback::WaitToRemoveFeedback() {
 }
 
 void ShotFeedback::RemoveFeedback() {
-    Transform& t = Trans();
-    if (WorldText* label = feedbackText.get())
-        Tweens::Alpha(*label, 0.0f, 0.15f).SetEase(Ease::InBack);
-    Tweens::Scale(t, 0.0f, 0.15f).SetEase(Ease::InBack);
-    Ref<Entity> self(entity());
-    Tweens::LocalRotation(t, {0.0f, 0.0f, -30.0f}, 0.15f).SetEase(Ease::InBack).OnComplete([self] {
-        if (self) self->Destroy();
-    });
+    PopOutAndDestroy(Trans(), feedbackText.get(), entity());
 }
 
 void ShotFeedback::KeepInView() {

@@ -1,5 +1,6 @@
 #include "hud/StatusManager.h"
 
+#include "hud/PopElements.h"
 #include "platform/core/Entity.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
@@ -10,8 +11,6 @@ using namespace platform;
 
 namespace {
 
-constexpr float kPop = 0.2f;       // seconds in and out
-constexpr float kTilt = -30.0f;    // degrees the pop turns through
 constexpr float kHold = 1.0f;      // seconds from the call until the banner leaves
 constexpr float kLongHold = 1.5f;  // the level clear stays up longer
 
@@ -51,12 +50,13 @@ void StatusManager::SetupTimeUp() {
     if (!ShowBanner(timeUpString, timeUpColor, {1.5f, 1.5f, 1.0f}, {0.0f, 0.0f, 0.0f})) return;
     Transform& banner = *statusTextTransform;
     Text& text = *statustext;
-    Track(Tweens::Alpha(text, 1.0f, kPop).SetEase(Ease::InQuad).SetUpdate(true));
-    Track(Tweens::Scale(banner, 1.0f, kPop).SetEase(Ease::InQuad).SetUpdate(true).OnComplete([] {
-        Play(false);
-    }));
+    Track(Tweens::Alpha(text, 1.0f, kPopSeconds).SetEase(Ease::InQuad).SetUpdate(true));
+    Track(Tweens::Scale(banner, 1.0f, kPopSeconds)
+              .SetEase(Ease::InQuad)
+              .SetUpdate(true)
+              .OnComplete([] { Play(false); }));
     Ref<StatusManager> self(*this);
-    Track(Tweens::Alpha(text, 0.0f, kPop)
+    Track(Tweens::Alpha(text, 0.0f, kPopSeconds)
               .SetEase(Ease::InBack)
               .SetDelay(kHold)
               .SetUpdate(true)
@@ -67,30 +67,25 @@ void StatusManager::SetupTimeUp() {
 
 void StatusManager::PopBanner(const std::string& words, Color color, float leaveDelay,
                               bool specialPegSound) {
-    if (!ShowBanner(words, color, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, kTilt})) return;
+    if (!ShowBanner(words, color, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, kPopHiddenAngle})) return;
     Transform& banner = *statusTextTransform;
     Text& text = *statustext;
-    Track(Tweens::Alpha(text, 1.0f, kPop).SetEase(Ease::OutBack).SetUpdate(true));
-    Track(Tweens::Scale(banner, 1.0f, kPop).SetEase(Ease::OutBack).SetUpdate(true));
-    Track(Tweens::LocalRotation(banner, {0.0f, 0.0f, 0.0f}, kPop)
-              .SetEase(Ease::OutBack)
-              .SetUpdate(true));
+    Track(PopTo(&banner, &text, 1.0f, 1.0f, 0.0f, {kPopSeconds, Ease::OutBack, 0.0f, true}));
     Play(specialPegSound);
 
-    Track(
-        Tweens::Alpha(text, 0.0f, kPop).SetEase(Ease::InBack).SetDelay(leaveDelay).SetUpdate(true));
-    Track(Tweens::Scale(banner, 0.0f, kPop)
-              .SetEase(Ease::InBack)
-              .SetDelay(leaveDelay)
-              .SetUpdate(true));
+    PopTweens leave = PopTo(&banner, &text, 0.0f, 0.0f, kPopHiddenAngle,
+                            {kPopSeconds, Ease::InBack, leaveDelay, true});
     Ref<StatusManager> self(*this);
-    Track(Tweens::LocalRotation(banner, {0.0f, 0.0f, kTilt}, kPop)
-              .SetEase(Ease::InBack)
-              .SetDelay(leaveDelay)
-              .SetUpdate(true)
-              .OnComplete([self] {
-                  if (self) self->HideBanner();
-              }));
+    leave.rotation.OnComplete([self] {
+        if (self) self->HideBanner();
+    });
+    Track(leave);
+}
+
+void StatusManager::Track(const PopTweens& pop) {
+    Track(pop.alpha);
+    Track(pop.scale);
+    Track(pop.rotation);
 }
 
 bool StatusManager::ShowBanner(const std::string& words, Color color, Vec3 scale, Vec3 angles) {

@@ -14,6 +14,8 @@
 
 namespace hexpeg {
 
+struct PopTweens;
+
 /// One banner entity serves every banner; each pops in, holds, leaves and hides itself, on
 /// real time (it plays on while paused). A new banner takes the entity over from one still
 /// running. None of them reports back to its caller.
@@ -52,6 +54,7 @@ private:
                     platform::Vec3 angles);
     void HideBanner();
     void Track(platform::Tween tween);
+    void Track(const PopTweens& pop);
 
     std::vector<platform::Tween> bannerTweens_;  // the running banner's, killed by the next
 };

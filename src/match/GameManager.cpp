@@ -34,13 +34,6 @@ using namespace platform;
 
 namespace {
 
-// The scene's reference when it set one, else the scene-unique instance.
-template <class T>
-T* Resolve(const Ref<T>& field) {
-    if (T* set = field.get()) return set;
-    return T::Instance();
-}
-
 // Taller than 16:9: the top of the HUD moves down by this many canvas units per unit of ratio.
 constexpr float kTallScreenRate = 1.78f;
 constexpr float kBaseScreenRate = 1.7777f;
@@ -57,8 +50,8 @@ Color LibraryColor(Color Library::*color) {
     return library ? library->*color : Color::White();
 }
 
-int BallsLeft() {
-    const BallsManager* balls = BallsManager::Instance();
+int BallsLeft(const Ref<BallsManager>& field) {
+    const BallsManager* balls = FieldOrInstance(field);
     return balls ? balls->currentBallAmount : 0;
 }
 
@@ -73,7 +66,7 @@ void GameManager::SetGameState(GameState gameState) {
 
     switch (gameState) {
         case GameState::AbleToShoot: {
-            if (Canon* c = Resolve(canon)) {
+            if (Canon* c = FieldOrInstance(canon)) {
                 if (c->powerUpTurns > 0) {
                     c->ChangeLineColor();
                 } else {
@@ -82,15 +75,15 @@ void GameManager::SetGameState(GameState gameState) {
                 if (c->ghostBallTrans) c->ghostBallTrans->entity().SetActive(true);
                 if (c->lineRenderer) c->lineRenderer->SetEnabled(true);
             }
-            if (Canon* c = Canon::Instance()) c->UpdatePrediction();
+            if (Canon* c = FieldOrInstance(canon)) c->UpdatePrediction();
             if (TimerManager* timer = TimerManager::Instance()) timer->StarTimer();
             break;
         }
         case GameState::BallInMovement:
-            if (Canon* c = Resolve(canon)) c->RemovePowerUpTurns();
+            if (Canon* c = FieldOrInstance(canon)) c->RemovePowerUpTurns();
             break;
         case GameState::TimeUp:
-            if (BallsManager* balls = Resolve(ballsManager)) balls->EmptySupply();
+            if (BallsManager* balls = FieldOrInstance(ballsManager)) balls->EmptySupply();
             ResetBallPosition();
             break;
         case GameState::Evaluating:
@@ -101,19 +94,20 @@ void GameManager::SetGameState(GameState gameState) {
 }
 
 void GameManager::ResetBallPosition() {
-    if (Canon* c = Resolve(canon); c && c->waitToHideRoutine) c->StopRoutine(c->waitToHideRoutine);
+    if (Canon* c = FieldOrInstance(canon); c && c->waitToHideRoutine)
+        c->StopRoutine(c->waitToHideRoutine);
     if (Ball* ball = Ball::Instance()) {
         ball->Stop();
         ball->transform().SetLocalPosition({ballInitialPosition.x, ballInitialPosition.y, 0.0f});
     }
     // The rest position lies under the pivot; the cannon keeps its aim between shots.
-    if (Canon* c = Resolve(canon)) c->LoadBall();
+    if (Canon* c = FieldOrInstance(canon)) c->LoadBall();
     // The countdown must not reach zero during an evaluation or after the last ball.
     if (TimerManager* timer = TimerManager::Instance()) timer->StopTimer();
 
-    if (BallsLeft() > 0) {
+    if (BallsLeft(ballsManager) > 0) {
         SpawnPegsAgain();
-        PegManager* pegs = Resolve(pegManager);
+        PegManager* pegs = FieldOrInstance(pegManager);
         if (!pegs) {
             SetGameState(GameState::AbleToShoot);
             return;
@@ -136,7 +130,7 @@ void GameManager::StartPegEvaluation() {
         self->SetGameState(GameState::Evaluating);
         self->StartRoutine(self->EndMatchRoutine());
     };
-    PegManager* pegs = Resolve(pegManager);
+    PegManager* pegs = FieldOrInstance(pegManager);
     if (!pegs) {
         finish();
         return;
@@ -146,14 +140,15 @@ void GameManager::StartPegEvaluation() {
 }
 
 bool GameManager::CheckLevelClear() {
-    const PegManager* pegs = Resolve(pegManager);
+    const PegManager* pegs = FieldOrInstance(pegManager);
     if (!pegs || pegs->GetRemainingPegs() != 0) return false;
 
     Vibration::Clear();
-    if (ScoreManager* score = Resolve(scoreManager)) score->AddScore(500, ScoreType::Clear);
-    if (StatusManager* status = Resolve(statusManager)) status->SetupLevelClear(BallsLeft());
+    if (ScoreManager* score = FieldOrInstance(scoreManager)) score->AddScore(500, ScoreType::Clear);
+    if (StatusManager* status = FieldOrInstance(statusManager))
+        status->SetupLevelClear(BallsLeft(ballsManager));
 
-    BallsManager* balls = Resolve(ballsManager);
+    BallsManager* balls = FieldOrInstance(ballsManager);
     if (!balls) {
         StartPegEvaluation();
         return true;
@@ -182,18 +177,18 @@ void GameManager::PauseGame() {
     if (currentGameState == GameState::Paused) return;
     // Once the results are up the match is over: their count runs on scaled time, and ending
     // the match from a pause over them would freeze it for good.
-    if (const ResultsManager* results = Resolve(resultsManager);
+    if (const ResultsManager* results = FieldOrInstance(resultsManager);
         results && results->entity().activeInHierarchy())
         return;
     Time::SetTimeScale(0.0f);
     previousGameState = currentGameState;
     currentGameState = GameState::Paused;
-    if (PauseScreenManager* pause = Resolve(pauseScreenManager)) pause->SetupPause();
+    if (PauseScreenManager* pause = FieldOrInstance(pauseScreenManager)) pause->SetupPause();
 }
 
 void GameManager::BackKey() {
     if (currentGameState == GameState::Paused) {
-        if (PauseScreenManager* pause = Resolve(pauseScreenManager)) pause->BackKey();
+        if (PauseScreenManager* pause = FieldOrInstance(pauseScreenManager)) pause->BackKey();
         return;
     }
     if (matchStarted) PauseGame();  // PauseGame itself refuses once the results are up
@@ -201,10 +196,10 @@ void GameManager::BackKey() {
 
 void GameManager::CloseRequested() {
     if (quitting) return;
-    const ResultsManager* results = Resolve(resultsManager);
+    const ResultsManager* results = FieldOrInstance(resultsManager);
     const bool resultsUp = results && results->entity().activeInHierarchy();
     if (matchStarted && !resultsUp) PauseGame();
-    PauseScreenManager* pause = Resolve(pauseScreenManager);
+    PauseScreenManager* pause = FieldOrInstance(pauseScreenManager);
     if (currentGameState != GameState::Paused || !pause || resultsUp) {
         // Nothing to ask: the match is over (or never began); its score goes first.
         QuitWhenScoreIsIn();
@@ -227,7 +222,7 @@ Routine GameManager::QuitWhenScoreIsInRoutine() {
     // Frames and real time: the match may be paused with the time scale at 0.
     double waited = 0.0;
     while (waited < kQuitWait) {
-        const ResultsManager* results = Resolve(resultsManager);
+        const ResultsManager* results = FieldOrInstance(resultsManager);
         const bool sent = !matchStarted || !results || results->scoreSent();
         const VontraManager* link = VontraManager::Instance();
         if (sent && (!link || link->submissions().empty())) break;
@@ -255,7 +250,8 @@ void GameManager::EndMatch() {
 Routine GameManager::EndMatchRoutine() {
     co_await WaitForSeconds{1.0f};
     if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
-    if (ResultsManager* results = Resolve(resultsManager)) results->entity().SetActive(true);
+    if (ResultsManager* results = FieldOrInstance(resultsManager))
+        results->entity().SetActive(true);
 }
 
 void GameManager::Start() {
@@ -331,7 +327,7 @@ Routine GameManager::SetupGameRoutine() {
     }
     co_await WaitForSeconds{0.3f};
 
-    if (HexManager* hexes = Resolve(hexManager)) {
+    if (HexManager* hexes = FieldOrInstance(hexManager)) {
         waitingForAction = true;
         hexes->FinishSetup = stopWaiting;
         hexes->SetupHexes();
@@ -340,18 +336,18 @@ Routine GameManager::SetupGameRoutine() {
     }
     co_await WaitForSeconds{0.3f};
 
-    if (PegManager* pegs = Resolve(pegManager)) {
+    if (PegManager* pegs = FieldOrInstance(pegManager)) {
         waitingForAction = true;
         pegs->FinishSetup = stopWaiting;
         pegs->SetupPegs();
         while (waitingForAction)
             co_await WaitForEndOfFrame{};
     }
-    if (Canon* c = Resolve(canon)) c->SetupPredition();  // copies of the finished board
+    if (Canon* c = FieldOrInstance(canon)) c->SetupPredition();  // copies of the finished board
     co_await WaitForSeconds{0.3f};
 
     if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
-    if (ScoreManager* score = Resolve(scoreManager)) {
+    if (ScoreManager* score = FieldOrInstance(scoreManager)) {
         waitingForAction = true;
         score->FinishSetup = stopWaiting;
         score->AnimateSetup();
@@ -360,7 +356,7 @@ Routine GameManager::SetupGameRoutine() {
     }
     co_await WaitForSeconds{0.1f};
 
-    if (BallsManager* balls = Resolve(ballsManager)) {
+    if (BallsManager* balls = FieldOrInstance(ballsManager)) {
         waitingForAction = true;
         balls->SetupBallAmount(ballAmount);
         balls->FinishSetup = stopWaiting;
@@ -368,11 +364,12 @@ Routine GameManager::SetupGameRoutine() {
         while (waitingForAction)
             co_await WaitForEndOfFrame{};
     }
-    if (Canon* c = Resolve(canon)) c->AddPowerUpTurns(1);  // every match's first shot previews
+    if (Canon* c = FieldOrInstance(canon))
+        c->AddPowerUpTurns(1);  // every match's first shot previews
     co_await WaitForSeconds{0.1f};
 
     if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
-    if (StatusManager* status = Resolve(statusManager)) status->SetupStart();
+    if (StatusManager* status = FieldOrInstance(statusManager)) status->SetupStart();
     SetGameState(GameState::AbleToShoot);
 }
 
@@ -487,7 +484,7 @@ void GameManager::ApplyColorScheme() {
             gradient.SetColor(scheme.waterGradientColor.WithAlpha(gradient.color().a));
         }
     }
-    if (HexManager* hexes = Resolve(hexManager)) hexes->hexColor = scheme.hexColor;
+    if (HexManager* hexes = FieldOrInstance(hexManager)) hexes->hexColor = scheme.hexColor;
 }
 
 void GameManager::IncreasePegCombo(Vec3 spawnPos) {
@@ -505,7 +502,7 @@ void GameManager::IncreasePegCombo(Vec3 spawnPos) {
         if (PegPoints* points = label.GetComponent<PegPoints>())
             points->SetupPegPoints(basePegScore * pegCombo, pegMultiplier);
     }
-    if (ScoreManager* score = Resolve(scoreManager))
+    if (ScoreManager* score = FieldOrInstance(scoreManager))
         score->AddScore(basePegScore * pegMultiplier * pegCombo, ScoreType::Peg);
     ++pegCombo;
 }
@@ -513,7 +510,7 @@ void GameManager::IncreasePegCombo(Vec3 spawnPos) {
 void GameManager::AwardLongShot(Vec3 spawnPos) {
     ShowFeedback(spawnPos, "LONG SHOT\n+", LibraryColor(&Library::longShotFeedbackColor), 4.0f,
                  longShotBonus);
-    if (ScoreManager* score = Resolve(scoreManager))
+    if (ScoreManager* score = FieldOrInstance(scoreManager))
         score->AddScore(longShotBonus, ScoreType::Bonus);
     if (AudioManager* audio = AudioManager::Instance()) {
         audio->PlayLongShot();
@@ -531,7 +528,8 @@ void GameManager::AwardVontraCombo(Vec3 spawnPos) {
     const int points = count * 100;
     ShowFeedback(spawnPos, std::to_string(count) + "X VONTRA COMBO\n+",
                  LibraryColor(&Library::vontraComboFeedbackColor), 4.0f, points);
-    if (ScoreManager* score = Resolve(scoreManager)) score->AddScore(points, ScoreType::Bonus);
+    if (ScoreManager* score = FieldOrInstance(scoreManager))
+        score->AddScore(points, ScoreType::Bonus);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySpecialPegHit();
 }
 
@@ -587,7 +585,7 @@ bool GameManager::MatchOver() const {
     };
     if (over(currentGameState)) return true;
     if (currentGameState == GameState::Paused && over(previousGameState)) return true;
-    const ResultsManager* results = Resolve(resultsManager);
+    const ResultsManager* results = FieldOrInstance(resultsManager);
     return results && results->entity().activeInHierarchy();
 }
 
@@ -606,7 +604,7 @@ void GameManager::Update() {
     // and an ended match keeps the colours it ended in.
     if (MatchOver()) return;
     ApplyColorScheme();
-    if (HexManager* hexes = Resolve(hexManager)) hexes->RepaintHexes();
+    if (HexManager* hexes = FieldOrInstance(hexManager)) hexes->RepaintHexes();
 }
 
 }  // namespace hexpeg

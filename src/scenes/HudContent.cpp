@@ -248,8 +248,8 @@ PrefabRef ShotFeedbackTemplate() {
 
 void BuildMatchHud(Scene& scene, GameManager& game) {
     Canvas& canvas = Canvas::Create(scene, "HudCanvas");
-    ScoreManager* score = game.scoreManager ? game.scoreManager.get() : ScoreManager::Instance();
-    BallsManager* balls = game.ballsManager ? game.ballsManager.get() : BallsManager::Instance();
+    ScoreManager* score = FieldOrInstance(game.scoreManager);
+    BallsManager* balls = FieldOrInstance(game.ballsManager);
 
     if (score) BuildScore(canvas.entity(), game, *score);
     BuildTimer(scene, canvas.entity(), game, score);

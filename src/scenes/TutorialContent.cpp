@@ -12,6 +12,7 @@
 #include "board/PegPoints.h"
 #include "board/PegShapes.h"
 #include "match/GameManager.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/Physics2D.h"

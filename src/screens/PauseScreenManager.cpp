@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/HexManager.h"
+#include "hud/PopElements.h"
 #include "hud/ResultsManager.h"
 #include "hud/ScoreManager.h"
 #include "match/GameManager.h"
@@ -21,9 +22,6 @@ namespace {
 
 constexpr float kOffAlpha = 0.5f;  // a switched-off icon
 constexpr float kSwitchFade = 0.2f;
-constexpr float kPop = 0.2f;
-constexpr float kPopGap = 0.05f;  // real seconds between two elements
-constexpr float kHiddenAngle = -30.0f;
 
 void TakeTouches(CanvasGroup* group, bool take) {
     if (!group) return;
@@ -126,8 +124,7 @@ void PauseScreenManager::AskToLeave() {
 
 void PauseScreenManager::ConfirmEndMatch() {
     if (ended) return;
-    ResultsManager* results = resultsManager.get();
-    if (!results) results = ResultsManager::Instance();
+    ResultsManager* results = FieldOrInstance(resultsManager);
     if (!results) return;
     ended = true;
     // The panel stays up under the results, but a late resume would restart the clock under
@@ -176,7 +173,7 @@ void PauseScreenManager::OpenDialog(const std::string& title, const std::string&
     TakeTouches(dialog, true);
     if (Transform* pop = dialogTransform.get()) {
         pop->SetLocalScale({0.6f, 0.6f, 1.0f});
-        dialogTween = Tweens::Scale(*pop, 1.0f, kPop).SetEase(Ease::OutBack).SetUpdate(true);
+        dialogTween = Tweens::Scale(*pop, 1.0f, kPopSeconds).SetEase(Ease::OutBack).SetUpdate(true);
     }
     PlayHexLit(5);
 }
@@ -223,23 +220,17 @@ Routine PauseScreenManager::AnimateOpenPause() {
     for (size_t i = 0; i < elementsTransform.size(); ++i) {
         if (i < elementsCanvasGroups.size())
             if (CanvasGroup* group = elementsCanvasGroups[i].get()) group->SetAlpha(0.0f);
-        if (Transform* element = elementsTransform[i].get()) {
-            element->SetLocalScale({0, 0, 0});
-            element->SetLocalEulerAngles({0, 0, kHiddenAngle});
-        }
+        if (Transform* element = elementsTransform[i].get()) HideForPop(*element);
     }
-    co_await WaitForSecondsRealtime{kPopGap};
+    co_await WaitForSecondsRealtime{kPopElementGap};
     bool tiltLeft = Random::Range(0, 2) == 1;
     for (size_t i = 0; i < elementsTransform.size(); ++i) {
-        if (Transform* element = elementsTransform[i].get()) {
-            element->SetLocalScale({0, 0, 0});
-            element->SetLocalEulerAngles({0, 0, kHiddenAngle});
-        }
+        if (Transform* element = elementsTransform[i].get()) HideForPop(*element);
         // Settled a degree off, alternately: the panel looks hand-placed.
         PopElement(i, 1.0f, 1.0f, tiltLeft ? 1.0f : -1.0f, Ease::OutBack);
         tiltLeft = !tiltLeft;
         PlayHexLit(5);
-        co_await WaitForSecondsRealtime{kPopGap};
+        co_await WaitForSecondsRealtime{kPopElementGap};
     }
 }
 
@@ -261,8 +252,8 @@ Routine PauseScreenManager::AnimateClosePause() {
                          });
     }
     for (size_t i = 0; i < elementsTransform.size(); ++i) {
-        PopElement(i, 0.0f, 0.0f, kHiddenAngle, Ease::InBack);
-        co_await WaitForSecondsRealtime{kPopGap};
+        PopElement(i, 0.0f, 0.0f, kPopHiddenAngle, Ease::InBack);
+        co_await WaitForSecondsRealtime{kPopElementGap};
     }
 }
 
@@ -274,15 +265,10 @@ void PauseScreenManager::StopAnimation() {
 }
 
 void PauseScreenManager::PopElement(size_t i, float alpha, float scale, float angle, Ease ease) {
-    if (i < elementsCanvasGroups.size())
-        if (CanvasGroup* group = elementsCanvasGroups[i].get())
-            elementTweens.push_back(
-                Tweens::Alpha(*group, alpha, kPop).SetEase(ease).SetUpdate(true));
-    if (Transform* element = elementsTransform[i].get()) {
-        elementTweens.push_back(Tweens::Scale(*element, scale, kPop).SetEase(ease).SetUpdate(true));
-        elementTweens.push_back(
-            Tweens::LocalRotation(*element, {0, 0, angle}, kPop).SetEase(ease).SetUpdate(true));
-    }
+    const PopTweens pop = PopListElement(i, elementsTransform, elementsCanvasGroups, alpha, scale,
+                                         angle, {kPopSeconds, ease, 0.0f, true});
+    for (const Tween& tween : {pop.alpha, pop.scale, pop.rotation})
+        if (tween.IsActive()) elementTweens.push_back(tween);
 }
 
 void PauseScreenManager::ShowSwitch(Image* icon, Image* block, bool on) {

@@ -13,13 +13,6 @@ namespace hexpeg {
 
 using namespace platform;
 
-namespace {
-
-constexpr float kPop = 0.2f;
-constexpr float kHiddenAngle = -30.0f;
-
-}  // namespace
-
 void PreMatchScreenManager::SetupPreMatchScreen(int currentSeconds, int balls) {
     // The same "m:ss" as the match clock, so the two read alike.
     if (Text* t = timeText.get()) t->SetText(TimerManager::FormatSeconds(currentSeconds));
@@ -27,7 +20,7 @@ void PreMatchScreenManager::SetupPreMatchScreen(int currentSeconds, int balls) {
     if (CanvasGroup* panel = canvasGroup.get()) {
         panel->SetAlpha(0.0f);
         panel->entity().SetActive(true);
-        Tweens::Alpha(*panel, 1.0f, kPop);
+        Tweens::Alpha(*panel, 1.0f, kPopSeconds);
     }
 
     HidePopElements(elementsTransforms, elementsCanvasGroups, originalElementsScale,
@@ -53,7 +46,7 @@ Routine PreMatchScreenManager::SetupRoutine() {
         co_await WaitForSecondsRealtime{kPopElementGap};
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->ResetPegCombo();
-    co_await WaitForSecondsRealtime{kPop};  // the last pop settles
+    co_await WaitForSecondsRealtime{kPopSeconds};  // the last pop settles
     if (!starting) StartButtonTakesTouches(true);
 }
 
@@ -68,13 +61,8 @@ void PreMatchScreenManager::StartButtonTakesTouches(bool take) {
 Routine PreMatchScreenManager::StartMatchRoutine() {
     StartButtonTakesTouches(false);
     for (size_t i = 0; i < elementsTransforms.size(); ++i) {
-        if (i < elementsCanvasGroups.size())
-            if (CanvasGroup* group = elementsCanvasGroups[i].get())
-                Tweens::Alpha(*group, 0.0f, kPop).SetEase(Ease::InBack);
-        if (Transform* element = elementsTransforms[i].get()) {
-            Tweens::Scale(*element, 0.0f, kPop).SetEase(Ease::InBack);
-            Tweens::LocalRotation(*element, {0, 0, kHiddenAngle}, kPop).SetEase(Ease::InBack);
-        }
+        PopListElement(i, elementsTransforms, elementsCanvasGroups, 0.0f, 0.0f, kPopHiddenAngle,
+                       {kPopSeconds, Ease::InBack});
         if (AudioManager* audio = AudioManager::Instance()) audio->PlayHexLit(5);
         co_await WaitForSecondsRealtime{kPopElementGap};
     }
@@ -88,7 +76,7 @@ Routine PreMatchScreenManager::StartMatchRoutine() {
         co_return;
     }
     Ref<CanvasGroup> ref(panel);
-    Tweens::Alpha(*panel, 0.0f, kPop).OnComplete([ref, begin] { begin(ref); });
+    Tweens::Alpha(*panel, 0.0f, kPopSeconds).OnComplete([ref, begin] { begin(ref); });
 }
 
 }  // namespace hexpeg

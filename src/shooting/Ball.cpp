@@ -7,6 +7,7 @@
 #include "platform/core/Entity.h"
 #include "platform/time/Clock.h"
 #include "presentation/AudioManager.h"
+#include "shooting/BallFlight.h"
 #include "shooting/Canon.h"
 
 namespace hexpeg {
@@ -22,15 +23,7 @@ float Ball::Speed() const {
 }
 
 void Ball::Shoot(Vec2 pos, Vec2 dir) {
-    BallTransform().SetLocalPosition({pos.x, pos.y, 0.0f});
-    if (body2D) {
-        body2D->SetBodyType(RigidbodyType2D::Dynamic);
-        body2D->AddForce(dir);
-    }
-    if (trail) {
-        trail->Clear();
-        trail->SetEnabled(true);
-    }
+    LaunchBall(BallTransform(), body2D.get(), trail.get(), pos, dir);
     if (GameManager* gm = GameManager::Instance()) {
         gm->ResetPegCombo();
         gm->ResetPegMultiplier();
@@ -39,11 +32,7 @@ void Ball::Shoot(Vec2 pos, Vec2 dir) {
 }
 
 void Ball::Stop() {
-    if (body2D) body2D->SetBodyType(RigidbodyType2D::Static);
-    if (trail) {
-        trail->Clear();
-        trail->SetEnabled(false);
-    }
+    FreezeBall(body2D.get(), trail.get());
     StopLongShotTimer();
     longShotTime = 0.0f;
 }

@@ -16,6 +16,7 @@
 #include "presentation/Library.h"
 #include "presentation/Vibration.h"
 #include "shooting/Ball.h"
+#include "shooting/CanonAim.h"
 #include "shooting/DummyBall.h"
 
 namespace hexpeg {
@@ -31,56 +32,23 @@ bool InAbleToShoot() {
 
 // How far the ghost ball sits off the peg it will meet, along the contact normal.
 constexpr float kGhostBallOffset = 0.125f;
-// Texture units per second the aim line's dashes crawl along it.
-constexpr float kLineScrollSpeed = -0.5f;
 
 }  // namespace
-
-Scene* SceneHandle::scene() const {
-    if (handle < 0) return nullptr;
-    for (Scene* s : SceneManager::LoadedScenes())
-        if (s->handle() == handle) return s;
-    return nullptr;
-}
-
-PhysicsWorld* SceneHandle::physics() const {
-    Scene* s = scene();
-    return s ? &s->physics() : nullptr;
-}
 
 Transform& Canon::AimTransform() const {
     return trans ? *trans : transform();
 }
 
-float ClampCanonAim(float current, float turn, int maxAngle) {
-    // Integer halving on purpose: an odd swing loses its half degree.
-    const float half = static_cast<float>(maxAngle / 2);
-    // Signed from straight down, so that a flick past a limit is held on the side it went
-    // to rather than wrapped round to the other side's limit.
-    float from = Mathf::Repeat360(current);
-    if (from >= 180.0f) from -= 360.0f;
-    const float to = std::clamp(from + turn, -half, half);
-    return to < 0.0f ? Mathf::Repeat360(to) : to;
-}
-
-Ball* Canon::TheBall() const {
-    if (Ball* set = ball.get()) return set;
-    return Ball::Instance();
-}
-
 void Canon::UpdateCanonAim(float deltaPosX) {
     if (!InAbleToShoot()) return;
 
-    Transform& aim = AimTransform();
-    const float turn = dragSensitivity * deltaPosX;
-    if (!std::isfinite(turn)) return;
-    aim.SetLocalEulerAngles({0.0f, 0.0f, ClampCanonAim(aim.localEulerAngles().z, turn, maxAngle)});
+    if (!TurnCanonAim(AimTransform(), dragSensitivity, deltaPosX, maxAngle)) return;
     LoadBall();  // aiming happens only while the ball waits at the cannon
     updatePrediction = true;
 }
 
 void Canon::LoadBall() {
-    Ball* b = TheBall();
+    Ball* b = FieldOrInstance(ball);
     if (!b || !shootTrans) return;
     const Vec3 muzzle = shootTrans->position();
     b->transform().SetPosition({muzzle.x, muzzle.y, 0.0f});
@@ -88,10 +56,10 @@ void Canon::LoadBall() {
 
 void Canon::ShootCanon() {
     if (!InAbleToShoot()) return;
-    Ball* b = TheBall();
+    Ball* b = FieldOrInstance(ball);
     if (!b) return;  // nothing to fire: the shot must not start without its ball
 
-    const Vec3 muzzle = shootTrans ? shootTrans->position() : AimTransform().position();
+    const Vec3 muzzle = MuzzlePosition(shootTrans, AimTransform());
     // The barrel points down the cannon's negative up axis.
     b->Shoot(muzzle.xy(), -AimTransform().up() * shootForce);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayCannonShoot();
@@ -105,24 +73,11 @@ void Canon::ShootCanon() {
 }
 
 Routine Canon::WaitToHideLineRenderer() {
-    int n = 0;
-    for (;;) {
-        if (ballTouchedGhostBall) {
-            if (lineRenderer) lineRenderer->SetEnabled(false);
-            if (ghostBallTrans) ghostBallTrans->entity().SetActive(false);
-            ballTouchedGhostBall = false;
-            co_return;
-        }
-        const int count = lineRenderer ? lineRenderer->positionCount() : 0;
-        if (const Ball* b = TheBall(); b && lineRenderer) {
-            // Swallowed from the cannon end: the first n points sit on the ball.
-            const Vec3 at = b->transform().position();
-            for (int i = 0; i < n; ++i)
-                lineRenderer->SetPosition(i, at);
-        }
-        if (n < count) ++n;
-        co_await WaitForEndOfFrame{};
-    }
+    return EatAimLine(lineRenderer, ghostBallTrans, ballTouchedGhostBall,
+                      [this]() -> const Transform* {
+                          const Ball* b = FieldOrInstance(ball);
+                          return b ? &b->transform() : nullptr;
+                      });
 }
 
 void Canon::AddPowerUpTurns(int) {
@@ -175,12 +130,12 @@ void Canon::SetupPredition() {
     Physics2D::SetScriptMode();
 
     Scene& prediction = SceneManager::CreateScene("Prediction", true);
-    predictionScene = predictionPhysicsScene = {prediction.handle()};
+    predictionScene = predictionPhysicsScene = SceneHandle::Of(&prediction);
     Scene* active = SceneManager::GetActiveScene();
-    currentScene = currentPhysicsScene = {active ? active->handle() : entity().scene().handle()};
+    currentScene = currentPhysicsScene = SceneHandle::Of(active ? active : &entity().scene());
 
     if (dummyBallTemplate) {
-        const Vec3 muzzle = shootTrans ? shootTrans->position() : AimTransform().position();
+        const Vec3 muzzle = MuzzlePosition(shootTrans, AimTransform());
         Entity& dummy = Instantiate(dummyBallTemplate, {muzzle.x, muzzle.y, 0.0f});
         dummyBall = Ref<Entity>(dummy);
         dummyBallBody = Ref<Rigidbody2D>(dummy.GetComponent<Rigidbody2D>());
@@ -194,7 +149,7 @@ void Canon::SetupPredition() {
     ApplyMaxCollisions();
 
     predictionObstacles.clear();
-    PegManager* board = pegManager ? pegManager.get() : PegManager::Instance();
+    PegManager* board = FieldOrInstance(pegManager);
     if (board)
         for (const Ref<Peg>& peg : board->pegs)
             if (peg) predictionObstacles.emplace_back(peg->entity());
@@ -269,7 +224,6 @@ void Canon::UpdatePrediction() {
     }
 
     // The real ball's launch exactly (Ball::Shoot): same place, same force over one step.
-    const float dt = Time::fixedDeltaTime();
     Transform& at = dummy->transform();
     at.SetPosition({muzzle.x, muzzle.y, 0.0f});
     body->SetVelocity({0.0f, 0.0f});
@@ -277,14 +231,14 @@ void Canon::UpdatePrediction() {
     body->AddForce(-AimTransform().up() * shootForce);
     script->numberOfPredictedCollisions = 0;
 
-    for (int i = 0; i < currentMaxIterations; ++i) {
-        if (script->numberOfPredictedCollisions < maxCollisions &&
-            (maxCollisions > 1 || i < maxStraightIterations)) {
-            lastDummyBallPosition = at.position().xy();
-            world->Step(dt);  // the dummy's peg contacts are counted before this returns
-        }
-        lineRenderer->SetPosition(i, {lastDummyBallPosition.x, lastDummyBallPosition.y, 0.0f});
-    }
+    // The dummy's peg contacts are counted inside each step, before the next is asked for.
+    StepPrediction(
+        *world, at, lineRenderer.get(), currentMaxIterations,
+        [&](int i) {
+            return script->numberOfPredictedCollisions < maxCollisions &&
+                   (maxCollisions > 1 || i < maxStraightIterations);
+        },
+        lastDummyBallPosition);
 
     if (ghostBallTrans) {
         const Vec2 ghost = script->numberOfPredictedCollisions >= maxCollisions
@@ -308,8 +262,7 @@ void Canon::FixedUpdate() {
         world->Step(dt);
     }
     if (!InAbleToShoot()) return;
-    if (lineRenderer)
-        lineRenderer->SetTextureOffset(lineRenderer->textureOffset() + dt * kLineScrollSpeed);
+    if (lineRenderer) ScrollAimLine(*lineRenderer, dt);
     if (updatePrediction) UpdatePrediction();
 }
 

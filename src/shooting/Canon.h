@@ -10,6 +10,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneHandle.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider2D.h"
@@ -23,25 +24,6 @@ namespace hexpeg {
 class Ball;
 class DummyBall;
 class PegManager;
-
-/// The aim after turning from `current` (degrees, as the engine reports it) by `turn` degrees,
-/// in [0, 360): held within maxAngle / 2 (whole degrees) either side of straight down, and a
-/// turn past a limit stops at that limit, however far it goes. Shared by the match's and the
-/// tutorial's cannon.
-float ClampCanonAim(float current, float turn, int maxAngle);
-
-/// A loaded scene named by its handle, so that holding it never keeps a dangling scene: it
-/// reads as empty once that scene has been unloaded.
-struct SceneHandle {
-    int handle = -1;
-
-    /// The scene, or nullptr when none was set or it is no longer loaded.
-    platform::Scene* scene() const;
-    /// That scene's physics world, or nullptr.
-    platform::PhysicsWorld* physics() const;
-    /// The scene is still loaded.
-    bool IsValid() const { return scene() != nullptr; }
-};
 
 /// Scene-unique. The virtual members let tests stand in for aiming, firing and the prediction.
 /// Aim and fire act only while the match state is AbleToShoot.
@@ -74,12 +56,13 @@ public:
     int maxIterations = 50;
     int maxCollisions = 1;  // peg contacts the prediction looks ahead: 1, or 2 with a power-up
     int maxStraightIterations = 15;
-    bool updatePrediction = true;        // recompute the prediction at the next fixed step
-    bool ballTouchedGhostBall = false;   // set by the ball; consumed by the line retraction
-    SceneHandle predictionScene;         // "Prediction": the board's invisible copy
-    SceneHandle currentScene;            // the match scene, active at set-up
-    SceneHandle predictionPhysicsScene;  // the prediction scene's world
-    SceneHandle currentPhysicsScene;  // the match world; stepped here once physics runs by script
+    bool updatePrediction = true;           // recompute the prediction at the next fixed step
+    bool ballTouchedGhostBall = false;      // set by the ball; consumed by the line retraction
+    platform::SceneHandle predictionScene;  // "Prediction": the board's invisible copy
+    platform::SceneHandle currentScene;     // the match scene, active at set-up
+    platform::SceneHandle predictionPhysicsScene;  // the prediction scene's world
+    platform::SceneHandle
+        currentPhysicsScene;  // the match world; stepped here once physics runs by script
     std::vector<platform::Ref<platform::Entity>> predictionObstacles;  // pegs, then walls
     platform::Ref<platform::Entity> dummyBall;
     platform::Ref<platform::Rigidbody2D> dummyBallBody;
@@ -126,7 +109,6 @@ public:
 
 private:
     platform::Transform& AimTransform() const;
-    Ball* TheBall() const;
     void SetCanonSprite(bool special);
     // Aim line points: maxIterations, or more while looking two contacts ahead.
     void ApplyMaxCollisions();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Entity.h"
+#include "shooting/BallFlight.h"
 #include "tutorial/CanonTutorial.h"
 
 namespace hexpeg {
@@ -12,24 +13,11 @@ using namespace platform;
 
 void BallTutorial::Shoot(Vec2 pos, Vec2 dir) {
     entity().SetActive(true);
-    (trans ? *trans : transform()).SetLocalPosition({pos.x, pos.y, 0.0f});
-    if (body2D) {
-        body2D->SetBodyType(RigidbodyType2D::Dynamic);
-        body2D->AddForce(dir);
-    }
-    if (trail) {
-        trail->Clear();
-        trail->emitting = true;
-        trail->SetEnabled(true);
-    }
+    LaunchBall(trans ? *trans : transform(), body2D.get(), trail.get(), pos, dir);
 }
 
 void BallTutorial::Stop() {
-    if (body2D) body2D->SetBodyType(RigidbodyType2D::Static);
-    if (trail) {
-        trail->Clear();
-        trail->SetEnabled(false);
-    }
+    FreezeBall(body2D.get(), trail.get());
 }
 
 void BallTutorial::Rest(Vec2 at) {

@@ -1,57 +1,26 @@
 #include "tutorial/CanonTutorial.h"
 
-#include <cmath>
-
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Clock.h"
-#include "shooting/Canon.h"
+#include "shooting/CanonAim.h"
 #include "tutorial/BallTutorial.h"
 
 namespace hexpeg {
 
 using namespace platform;
 
-namespace {
-
-Scene* LoadedScene(int handle) {
-    if (handle == 0) return nullptr;
-    for (Scene* s : SceneManager::LoadedScenes())
-        if (s->handle() == handle) return s;
-    return nullptr;
-}
-
-}  // namespace
-
 Transform& CanonTutorial::AimTransform() const {
     return trans ? *trans : transform();
-}
-
-Scene* CanonTutorial::LoadedCurrentScene() const {
-    return LoadedScene(currentSceneHandle);
-}
-
-PhysicsWorld* CanonTutorial::LoadedCurrentPhysicsScene() const {
-    Scene* scene = LoadedCurrentScene();
-    return scene ? &scene->physics() : nullptr;
-}
-
-PhysicsWorld* CanonTutorial::LoadedPredictionWorld() const {
-    Scene* scene = LoadedScene(predictionSceneHandle);
-    return scene ? &scene->physics() : nullptr;
 }
 
 void CanonTutorial::SetupPredition() {
     Physics2D::SetScriptMode();
     Scene& prediction = SceneManager::CreateScene("PredictionTutorial", true);
-    predictionScene = &prediction;
-    predictionPhysicsScene = &prediction.physics();
-    predictionSceneHandle = prediction.handle();
-    currentScene = SceneManager::GetActiveScene();
-    currentPhysicsScene = currentScene ? &currentScene->physics() : nullptr;
-    currentSceneHandle = currentScene ? currentScene->handle() : 0;
+    predictionScene = SceneHandle::Of(&prediction);
+    currentScene = SceneHandle::Of(SceneManager::GetActiveScene());
 
     if (dummyBallTemplate) {
         Entity& dummy = Instantiate(dummyBallTemplate);
@@ -68,22 +37,17 @@ void CanonTutorial::SetupPredition() {
 }
 
 void CanonTutorial::UpdatePrediction() {
-    PhysicsWorld* world = LoadedPredictionWorld();
+    PhysicsWorld* world = predictionScene.physics();
     if (!dummyBall || !dummyBallBody || !world) return;
-    const Vec3 muzzle = shootTrans ? shootTrans->position() : AimTransform().position();
+    const Vec3 muzzle = MuzzlePosition(shootTrans, AimTransform());
     dummyBall->transform().SetPosition({muzzle.x, muzzle.y, 0.0f});
     dummyBallBody->SetVelocity({0.0f, 0.0f});
     dummyBallBody->AddForce(-AimTransform().up() * shootForce);
 
-    const float step = Time::fixedDeltaTime();
-    for (int i = 0; i < currentMaxIterations; ++i) {
-        if (maxCollisions > 1 || i < maxStraightIterations) {
-            lastDummyBallPosition = dummyBall->transform().position().xy();
-            world->Step(step);
-        }
-        if (lineRenderer)
-            lineRenderer->SetPosition(i, {lastDummyBallPosition.x, lastDummyBallPosition.y, 0.0f});
-    }
+    StepPrediction(
+        *world, dummyBall->transform(), lineRenderer.get(), currentMaxIterations,
+        [this](int i) { return maxCollisions > 1 || i < maxStraightIterations; },
+        lastDummyBallPosition);
     if (ghostBallTrans) {
         const Vec3 end = dummyBall->transform().position();
         ghostBallTrans->SetPosition({end.x, end.y, ghostBallTrans->position().z});
@@ -92,10 +56,7 @@ void CanonTutorial::UpdatePrediction() {
 }
 
 void CanonTutorial::UpdateCanonAim(float deltaPosX) {
-    Transform& aim = AimTransform();
-    const float turn = dragSensitivity * deltaPosX;
-    if (!std::isfinite(turn)) return;
-    aim.SetLocalEulerAngles({0.0f, 0.0f, ClampCanonAim(aim.localEulerAngles().z, turn, maxAngle)});
+    if (!TurnCanonAim(AimTransform(), dragSensitivity, deltaPosX, maxAngle)) return;
     updatePrediction = true;
 }
 
@@ -105,7 +66,7 @@ void CanonTutorial::ResetCanonAim() {
 }
 
 void CanonTutorial::ShootCanon() {
-    const Vec3 muzzle = shootTrans ? shootTrans->position() : AimTransform().position();
+    const Vec3 muzzle = MuzzlePosition(shootTrans, AimTransform());
     if (BallTutorial* ball = ballTutorial.get())
         ball->Shoot(muzzle.xy(), -AimTransform().up() * shootForce);
     StopRoutine(waitToHideRoutine);
@@ -129,32 +90,16 @@ void CanonTutorial::Ready() {
 }
 
 Routine CanonTutorial::WaitToHideLineRenderer() {
-    int n = 0;
-    for (;;) {
-        if (ballTouchedGhostBall) {
-            if (lineRenderer) lineRenderer->SetEnabled(false);
-            if (ghostBallTrans) ghostBallTrans->entity().SetActive(false);
-            ballTouchedGhostBall = false;
-            co_return;
-        }
-        const BallTutorial* ball = ballTutorial.get();
-        const int count = lineRenderer ? lineRenderer->positionCount() : 0;
-        if (ball && lineRenderer) {
-            // Swallowed from the cannon end: the first n points sit on the ball.
-            const Vec3 at = ball->transform().position();
-            for (int i = 0; i < n; ++i)
-                lineRenderer->SetPosition(i, at);
-        }
-        if (n < count) ++n;
-        co_await WaitForEndOfFrame{};
-    }
+    return EatAimLine(lineRenderer, ghostBallTrans, ballTouchedGhostBall,
+                      [this]() -> const Transform* {
+                          const BallTutorial* ball = ballTutorial.get();
+                          return ball ? &ball->transform() : nullptr;
+                      });
 }
 
 void CanonTutorial::FixedUpdate() {
     if (!ableToShoot) return;
-    if (lineRenderer)
-        lineRenderer->SetTextureOffset(lineRenderer->textureOffset() -
-                                       0.5f * Time::fixedDeltaTime());
+    if (lineRenderer) ScrollAimLine(*lineRenderer, Time::fixedDeltaTime());
     if (updatePrediction) UpdatePrediction();
 }
 

@@ -5,10 +5,9 @@
 #include "platform/core/Math.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
-#include "platform/core/Scene.h"
+#include "platform/core/SceneHandle.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/time/Routine.h"
@@ -37,28 +36,8 @@ public:
     int maxStraightIterations = 15;
     bool updatePrediction = true;
     bool ballTouchedGhostBall = false;
-
-private:
-    platform::Scene* predictionScene = nullptr;
-
-public:
-    platform::Scene* currentScene = nullptr;  // the scene active at set-up
-
-private:
-    platform::PhysicsWorld* predictionPhysicsScene = nullptr;
-
-public:
-    platform::PhysicsWorld* currentPhysicsScene = nullptr;  // that scene's world
-
-private:
-    platform::Ref<platform::Entity> dummyBall;
-    platform::Ref<platform::Rigidbody2D> dummyBallBody;
-    platform::Vec2 lastDummyBallPosition;
-    int currentMaxIterations = 50;
-    platform::RoutineHandle waitToHideRoutine;
-
-public:
-    bool ableToShoot = true;  // false for the second after a demonstration shot
+    bool ableToShoot = true;             // false for the second after a demonstration shot
+    platform::SceneHandle currentScene;  // the scene active at set-up, while it is loaded
 
     /// Script-driven physics from now on; makes "PredictionTutorial" with its dummy ball.
     void SetupPredition();
@@ -79,17 +58,15 @@ public:
     /// Scrolls the line and refreshes the prediction while it may shoot.
     void FixedUpdate() override;
 
-    /// The set-up's scene while it is still loaded, else nullptr.
-    platform::Scene* LoadedCurrentScene() const;
-    /// Its physics world while that scene is loaded, else nullptr.
-    platform::PhysicsWorld* LoadedCurrentPhysicsScene() const;
-
 private:
-    int predictionSceneHandle = 0;  // scenes are checked by handle: the pointers may be gone
-    int currentSceneHandle = 0;
-
     platform::Transform& AimTransform() const;
-    platform::PhysicsWorld* LoadedPredictionWorld() const;
+
+    platform::SceneHandle predictionScene;  // "PredictionTutorial", with the dummy ball
+    platform::Ref<platform::Entity> dummyBall;
+    platform::Ref<platform::Rigidbody2D> dummyBallBody;
+    platform::Vec2 lastDummyBallPosition;
+    int currentMaxIterations = 50;
+    platform::RoutineHandle waitToHideRoutine;
 };
 
 }  // namespace hexpeg

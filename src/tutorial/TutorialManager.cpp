@@ -9,6 +9,7 @@
 #include "match/GameManager.h"
 #include "platform/app/Settings.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/WorldText.h"
@@ -47,12 +48,6 @@ void SetAlpha(SpriteRenderer& sprite, float alpha) {
     Color c = sprite.color();
     c.a = alpha;
     sprite.SetColor(c);
-}
-
-template <class T>
-T* Resolve(const Ref<T>& set) {
-    if (T* t = set.get()) return t;
-    return T::Instance();
 }
 
 }  // namespace
@@ -103,7 +98,7 @@ void TutorialManager::SetupTutorial() {
     canonTutorialRoutine = StartRoutine(CanonTutorialRoutine());
 
     const CanonTutorial* canon = canonTutorial.get();
-    const Scene* scene = canon ? canon->LoadedCurrentScene() : nullptr;
+    const Scene* scene = canon ? canon->currentScene.scene() : nullptr;
     if (scene && scene->name() == "Home" && playButtonObject) playButtonObject->SetActive(false);
 }
 
@@ -234,12 +229,13 @@ void TutorialManager::CloseTutorial() {
         done = [self] {
             SceneManager::UnloadSceneAsync("PredictionTutorial");
             GameManager* game = GameManager::Instance();
-            ScoreManager* score = game ? Resolve(game->scoreManager) : ScoreManager::Instance();
+            ScoreManager* score =
+                game ? FieldOrInstance(game->scoreManager) : ScoreManager::Instance();
             if (score) {
                 score->ResetHexScore();
                 score->ResetPegScore();
             }
-            HexManager* hexes = game ? Resolve(game->hexManager) : HexManager::Instance();
+            HexManager* hexes = game ? FieldOrInstance(game->hexManager) : HexManager::Instance();
             if (hexes) hexes->ResetLitHexes();
             // The match comes next: its pre-match screen, whose start sets the board up.
             if (game) game->OpenPreMatchScreen();
@@ -257,10 +253,9 @@ void TutorialManager::CloseTutorial() {
 void TutorialManager::FixedUpdate() {
     const CanonTutorial* canon = canonTutorial.get();
     if (!canon) return;
-    const Scene* scene = canon->LoadedCurrentScene();
+    const Scene* scene = canon->currentScene.scene();
     if (!scene || scene->name() != "Home") return;
-    if (PhysicsWorld* world = canon->LoadedCurrentPhysicsScene())
-        world->Step(Time::fixedDeltaTime());
+    if (PhysicsWorld* world = canon->currentScene.physics()) world->Step(Time::fixedDeltaTime());
 }
 
 void TutorialManager::Update() {

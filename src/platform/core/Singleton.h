@@ -41,4 +41,13 @@ private:
     }
 };
 
+/// The one way a component reaches another manager: the field its scene set, else the
+/// scene-unique instance. A scene that builds two of a kind sets the field; everything else
+/// leaves it empty and still finds the one there is.
+template <class T>
+T* FieldOrInstance(const Ref<T>& field) {
+    if (T* set = field.get()) return set;
+    return T::Instance();
+}
+
 }  // namespace hexpeg::platform
