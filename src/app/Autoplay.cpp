@@ -93,11 +93,11 @@ int RunAutoplay(Application& app, uint64_t seed, int matches) {
         // A match the platform ended without a score (a board that did not load, a failed
         // guard) ends the run as a failure: its line says so and no later match is played.
         if (const auto match = TournamentPlatform::currentMatch();
-            match && match->id != abortReported &&
+            match && match->attempt != abortReported &&
             TournamentPlatform::matchState() == MatchState::Aborted) {
-            abortReported = match->id;
+            abortReported = match->attempt;
             record.frames = tracked ? frame - matchStart : 0;
-            nlohmann::json line = MatchSummary(seed, match->id, record);
+            nlohmann::json line = MatchSummary(match->seed, match->id, record);
             line["aborted"] = true;
             std::printf("%s\n", line.dump().c_str());
             std::fflush(stdout);
@@ -138,7 +138,9 @@ int RunAutoplay(Application& app, uint64_t seed, int matches) {
         if (!back && !stalled && tracked) return;
         record.frames = frame - matchStart;
         const auto match = TournamentPlatform::currentMatch();
-        const nlohmann::json line = MatchSummary(seed, match ? match->id : 0, record);
+        // The board's seed: the run's locally, the server's for a server's match.
+        const nlohmann::json line =
+            MatchSummary(match ? match->seed : seed, match ? match->id : 0, record);
         std::printf("%s\n", line.dump().c_str());
         std::fflush(stdout);
         if (SummaryObserver()) SummaryObserver()(line);

@@ -75,6 +75,11 @@ std::string UsageText() {
            "                            the replay brings its own seed, screen and settings\n"
            "  --watch                   with --replay and a display: play it back in the window\n"
            "  --variable-frames         headless: frame times between 1/120 and 1/20 s\n"
+           "  --server URL              play the tournament of a hexpeg-server (http://host:port)\n"
+           "                            instead of the embedded platform; its matches bring\n"
+           "                            their own board, and --seed seeds only the bot's aim\n"
+           "  --entrant FILE            with --server: keeps the entrant's id and token\n"
+           "  --tournament ID           with --server: enter this tournament, not the open one\n"
            "  --help                    this text\n";
 }
 
@@ -160,10 +165,42 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.recordPath)) return std::nullopt;
         } else if (a == "--replay") {
             if (!value(cl.replayPath)) return std::nullopt;
+        } else if (a == "--server") {
+            if (!value(cl.serverUrl)) return std::nullopt;
+            if (cl.serverUrl.rfind("http://", 0) != 0 && cl.serverUrl.rfind("https://", 0) != 0) {
+                error =
+                    "--server takes a URL starting http:// or https://, not '" + cl.serverUrl + "'";
+                return std::nullopt;
+            }
+            while (cl.serverUrl.size() > 8 && cl.serverUrl.back() == '/')
+                cl.serverUrl.pop_back();
+        } else if (a == "--entrant") {
+            if (!value(cl.entrantPath)) return std::nullopt;
+        } else if (a == "--tournament") {
+            int64_t id = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, id) || id < 1) {
+                error =
+                    "--tournament takes a tournament id (a whole number from 1), not '" + v + "'";
+                return std::nullopt;
+            }
+            cl.tournament = id;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (!cl.serverUrl.empty() && cl.entrantPath.empty()) {
+        error = "--server needs --entrant FILE to keep the entrant's id and token in";
+        return std::nullopt;
+    }
+    if (cl.serverUrl.empty() && (!cl.entrantPath.empty() || cl.tournament)) {
+        error = "--entrant and --tournament go with --server URL";
+        return std::nullopt;
+    }
+    if (!cl.serverUrl.empty() && !cl.dbPath.empty()) {
+        error = "--server keeps the scores on the server; it takes no --db";
+        return std::nullopt;
     }
     if (cl.watch && cl.replayPath.empty()) {
         error = "--watch plays back a replay: give it with --replay FILE";
@@ -180,7 +217,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     // The replay brings its own seed, screen, frame times and settings, and writes nothing.
     if (!cl.replayPath.empty() &&
         refuse(" --autoplay --record --seed --matches --frames --window --scene --settings --db "
-               "--screenshots --every --variable-frames ",
+               "--screenshots --every --variable-frames --server --entrant --tournament ",
                "--replay re-runs the recorded match as it was played"))
         return std::nullopt;
     // The bot walks from Home through the lobby, and ends with its last match.
@@ -198,7 +235,8 @@ bool CheckFilesApart(const CommandLine& cl, std::string& error) {
         std::string path;
     };
     std::vector<Named> files;
-    for (const Named& n : {Named{"--settings", cl.settingsPath}, Named{"--db", cl.dbPath}})
+    for (const Named& n : {Named{"--settings", cl.settingsPath}, Named{"--db", cl.dbPath},
+                           Named{"--entrant", cl.entrantPath}})
         if (!n.path.empty() && n.path != ":memory:") files.push_back(n);
     // Settings and store, each as named and as where its links lead.
     for (std::size_t i = 0; i < files.size(); ++i)

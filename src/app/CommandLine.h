@@ -25,7 +25,10 @@ struct CommandLine {
     std::string scene;      // start in this scene instead of "Home" (galleries, tools)
     int windowWidth = 540;  // --window WxH
     int windowHeight = 960;
-    uint64_t frames = 0;  // headless: stop after this many frames (0: the default run)
+    uint64_t frames = 0;    // headless: stop after this many frames (0: the default run)
+    std::string serverUrl;  // --server: play against hexpeg-server
+    std::string entrantPath;
+    std::optional<int64_t> tournament;
     bool help = false;
 };
 

@@ -96,14 +96,15 @@ void ReplayRecorder::OnMatchBegin(const TournamentMatch& match) {
     r.autoplay = autoplay_;
     r.frames.push_back(current_);
     replay_ = std::move(r);
+    ++begun_;
     recording_ = true;
 }
 
-std::string ReplayRecorder::PathFor(int64_t matchId) const {
-    if (matchId <= 1) return path_;
+std::string ReplayRecorder::PathFor(int64_t k) const {
+    if (k <= 1) return path_;
     const std::filesystem::path p(path_);
     return (p.parent_path() /
-            (p.stem().string() + "-" + std::to_string(matchId) + p.extension().string()))
+            (p.stem().string() + "-" + std::to_string(k) + p.extension().string()))
         .string();
 }
 
@@ -117,7 +118,8 @@ bool ReplayRecorder::MatchSummarised(const nlohmann::json& summary) {
 
 bool ReplayRecorder::Save() const {
     if (path_.empty()) return true;
-    const std::string path = PathFor(replay_.matchId);
+    // Named by the run's count: a server's matches all share one board number.
+    const std::string path = PathFor(begun_);
     const std::string tmp = path + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

@@ -43,8 +43,8 @@ public:
     bool recording() const { return recording_; }
     /// The replay being (or last) recorded.
     const Replay& replay() const { return replay_; }
-    /// Where match `matchId` of the run is written.
-    std::string PathFor(int64_t matchId) const;
+    /// Where the k-th match of the run is written.
+    std::string PathFor(int64_t k) const;
 
 private:
     void OnFrame(double realDelta, const platform::FrameInput& input);
@@ -56,6 +56,7 @@ private:
     Replay replay_;
     bool recording_ = false;
     bool autoplay_ = false;
+    int64_t begun_ = 0;  // matches begun in this run
     // The frame now running, kept until the match-will-begin notification of this frame
     // shows whether it is a replay's first.
     ReplayFrame current_;

@@ -15,8 +15,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/tournament/LocalTournamentBackend.h"
+#include "platform/tournament/NetworkTournamentBackend.h"
 #include "platform/tournament/Pcg32.h"
 #include "platform/tournament/TournamentPlatform.h"
+#include "scenes/LobbyContent.h"
 #include "scenes/Scenes.h"
 
 using namespace hexpeg;
@@ -94,9 +96,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hexpeg: the window could not be opened; run with --headless\n");
         return 2;
     }
-    TournamentPlatform::SetRunSeed(cl->seed);
-    TournamentPlatform::SetStorePath(cl->dbPath.empty() ? LocalTournamentBackend::DefaultStorePath()
-                                                        : cl->dbPath);
+    if (cl->serverUrl.empty()) {
+        TournamentPlatform::SetRunSeed(cl->seed);
+        TournamentPlatform::SetStorePath(
+            cl->dbPath.empty() ? LocalTournamentBackend::DefaultStorePath() : cl->dbPath);
+    } else {
+        // The server hands out every board; --seed is the bot's alone.
+        NetworkTournamentBackend::Options server;
+        server.url = cl->serverUrl;
+        server.entrantPath = cl->entrantPath;
+        server.tournament = cl->tournament;
+        LobbyStyle rules;
+        ReadMatchRules(rules);
+        server.matchSeconds = rules.matchSeconds;
+        server.balls = rules.balls;
+        TournamentPlatform::SetBackend(std::make_shared<NetworkTournamentBackend>(server));
+    }
+    // On the virtual clock a server's answer is taken on the next frame, waited for there,
+    // so the run (and its replay) repeats whatever the network's timing.
+    if (app.headless()) TournamentPlatform::SetAnswerDueAfter(1);
     // Every match is recorded; the platform re-runs its replay before it takes the score.
     ReplayRecorder recorder(app, cl->recordPath);
     recorder.SetAutoplay(cl->autoplay);

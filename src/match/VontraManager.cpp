@@ -54,7 +54,7 @@ Routine VontraManager::UnloadAsyncSceneRoutine(std::string sceneName) {
 
 void VontraManager::TryToSubmitScore() {
     const auto match = TournamentPlatform::currentMatch();
-    const int64_t matchId = match ? match->id : 0;
+    const int64_t matchId = match ? match->attempt : 0;
     Submission submission{matchId, FinalScore()};
     if (Submission* same = Find(matchId))
         *same = submission;

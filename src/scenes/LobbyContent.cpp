@@ -37,13 +37,17 @@ LobbyStyle BuildLobbyStyle() {
     style.vignette = GameArt::Get("ui_vignette");
     style.clockIcon = GameArt::Get("icon_timer");
     style.ballIcon = GameArt::Get("ball");
+    ReadMatchRules(style);
+    return style;
+}
+
+void ReadMatchRules(LobbyStyle& style) {
     std::ifstream file(SceneValues::ContentDir() + "/values/main.json");
     const nlohmann::json doc = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
     if (doc.is_object()) {
         style.matchSeconds = QuietInt(doc, "GameManager", "matchTime", 1, 3600, style.matchSeconds);
         style.balls = QuietInt(doc, "GameManager", "ballAmount", 1, 50, style.balls);
     }
-    return style;
 }
 
 }  // namespace hexpeg

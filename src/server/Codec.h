@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Base64.h"
+
 namespace hexpeg::server {
 
-std::string EncodeBase64(const std::string& bytes);
-/// Nothing when the text is not canonical base64 (wrong length, stray characters).
-std::optional<std::string> DecodeBase64(const std::string& text);
+// The game sends replays in the same base64 it is read back with.
+using platform::DecodeBase64;
+using platform::EncodeBase64;
 
 std::string Compress(const std::string& bytes);
 /// Nothing when the data is not a zstd frame or would exceed maxSize.

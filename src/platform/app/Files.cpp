@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace hexpeg::platform {
@@ -20,6 +21,22 @@ bool WriteAll(int fd, std::string_view data) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view data, unsigned mode,
+                 std::string& error) {
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    bool ok = fd >= 0;
+    // A left-over temporary file keeps its old permissions through O_TRUNC: set them.
+    if (ok) ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+    if (fd >= 0) ok = (::close(fd) == 0) && ok;
+    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        error = std::strerror(errno);
+        ::unlink(tmp.c_str());
+    }
+    return ok;
 }
 
 ReadStatus ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,

@@ -12,6 +12,11 @@ namespace hexpeg::platform {
 /// False on the first real error (errno tells which).
 bool WriteAll(int fd, std::string_view data);
 
+/// Replaces the file at `path` with `data` whole: written beside it with permissions `mode`,
+/// flushed to disk, then renamed over it, so a reader sees the old file or the new one, never
+/// a part. False on an error, with `error` saying why; the old file is then left as it was.
+bool ReplaceFile(const std::string& path, std::string_view data, unsigned mode, std::string& error);
+
 /// How a ReadRegularFile went.
 enum class ReadStatus {
     Ok,

@@ -98,18 +98,9 @@ void SettingsStore::Save() {
     if (path_.empty()) return;
     nlohmann::json doc = {{"format", kFormat}, {"version", 1}, {"values", values_}};
     const std::string data = doc.dump(2) + "\n";
-    const std::string tmp = path_ + ".tmp";
-    // Write beside the file, flush to disk, then rename over it: readers see old or new, whole.
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    if (ok) ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    if (fd >= 0) ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(tmp.c_str(), path_.c_str()) == 0;
-    if (!ok) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(tmp.c_str());
-        if (lastWriteOk_) Log::Warning("Settings not saved to " + path_ + ": " + reason);
-    }
+    std::string reason;
+    const bool ok = ReplaceFile(path_, data, 0644, reason);
+    if (!ok && lastWriteOk_) Log::Warning("Settings not saved to " + path_ + ": " + reason);
     lastWriteOk_ = ok;
 }
 

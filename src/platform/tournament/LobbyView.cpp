@@ -134,6 +134,8 @@ std::string Points(int32_t value) {
 
 std::string StateName(ScoreState state) {
     switch (state) {
+        case ScoreState::Playing:
+            return "PLAYING";
         case ScoreState::Accepted:
             return "ACCEPTED";
         case ScoreState::Pending:
@@ -153,6 +155,7 @@ Color StateColor(const LobbyStyle& style, ScoreState state) {
         case ScoreState::Accepted:
             return style.accepted;
         case ScoreState::Pending:
+        case ScoreState::Playing:
             return style.pending;
         case ScoreState::Refused:
             return style.refused;
@@ -172,9 +175,38 @@ std::string Reason(const MatchEntry& entry) {
     return why;
 }
 
-std::string Rules(const LobbyStyle& style) {
-    const int minutes = style.matchSeconds / 60, seconds = style.matchSeconds % 60;
+std::string Clock(int64_t totalSeconds) {
+    const int64_t minutes = totalSeconds / 60, seconds = totalSeconds % 60;
     return std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+}
+
+// "Ends in 3h 12m", "Ends in 45s".
+std::string TimeLeft(int64_t seconds) {
+    if (seconds <= 0) return "Ended";
+    if (seconds >= 86400)
+        return "Ends in " + std::to_string(seconds / 86400) + "d " +
+               std::to_string(seconds % 86400 / 3600) + "h";
+    if (seconds >= 3600)
+        return "Ends in " + std::to_string(seconds / 3600) + "h " +
+               std::to_string(seconds % 3600 / 60) + "m";
+    if (seconds >= 60) return "Ends in " + std::to_string(seconds / 60) + "m";
+    return "Ends in " + std::to_string(seconds) + "s";
+}
+
+// The top of the board, and the player's own place with its neighbours when it is lower:
+// the rows to show, `rows` at most.
+std::vector<LeaderboardRow> BoardRows(int rows) {
+    std::vector<LeaderboardRow> top = TournamentPlatform::Leaderboard(rows);
+    const std::vector<LeaderboardRow> around = TournamentPlatform::LeaderboardAround(1);
+    const bool youOnTop =
+        std::any_of(top.begin(), top.end(), [](const LeaderboardRow& r) { return r.you; });
+    if (around.empty() || youOnTop) return top;
+    top.resize(std::min<std::size_t>(top.size(), rows - around.size()));
+    // Rows already at the top are not shown twice.
+    for (const LeaderboardRow& r : around)
+        if (top.empty() || r.rank > top.back().rank || (r.rank == top.back().rank && r.you))
+            top.push_back(r);
+    return top;
 }
 
 // Lobby layout, canvas units from the screen's centre.
@@ -183,6 +215,7 @@ constexpr float kRowWidth = 860.0f;
 constexpr float kScoresTop = 470.0f, kScoresHeight = 700.0f;
 constexpr float kBoardTop = -250.0f, kBoardHeight = 520.0f;
 constexpr float kRecentRowHeight = 106.0f, kBoardRowHeight = 66.0f;
+const std::string kSubtitle = "One board for every entrant. Best score wins.";
 
 }  // namespace
 
@@ -277,23 +310,26 @@ void LobbyView::BuildLobby(Entity& root) {
     lobbyGroup_ = Ref<CanvasGroup>(lobby);
     Entity& l = lobby.entity();
     if (style_.logo) Icon(l, "Logo", style_.logo, {0, 820}, {560, 190});
-    Title(l, style_, {0, style_.logo ? 680.0f : 760.0f}, 100, kTournamentName);
+    title_ = Ref<Text>(Title(l, style_, {0, style_.logo ? 680.0f : 760.0f}, 100, kTournamentName));
 
     // The rules, as chips: the match length and the balls.
     Entity& rules = Box(l, "Rules", {0.5f, 0.5f}, {0, 560}, {900, 90}).entity();
     Picture(rules, "Chip", style_.row, {0.5f, 0.5f}, {0, 0}, {640, 86},
             style_.onBackdrop.WithAlpha(0.14f));
     Icon(rules, "Clock", style_.clockIcon, {-220, 0}, {60, 60});
-    Label(rules, "Time", {0.5f, 0.5f}, {-120, 0}, {160, 80}, 46, style_.onBackdrop,
-          TextAnchor::MiddleCenter, Rules(style_))
-        .wrap = false;
+    time_ =
+        Ref<Text>(Label(rules, "Time", {0.5f, 0.5f}, {-120, 0}, {160, 80}, 46, style_.onBackdrop,
+                        TextAnchor::MiddleCenter, Clock(style_.matchSeconds)));
+    time_->wrap = false;
     Icon(rules, "Ball", style_.ballIcon, {-10, 0}, {54, 54});
-    Label(rules, "Balls", {0.5f, 0.5f}, {150, 0}, {220, 80}, 46, style_.onBackdrop,
-          TextAnchor::MiddleCenter, std::to_string(style_.balls) + " BALLS")
-        .wrap = false;
-    Label(l, "Subtitle", {0.5f, 0.5f}, {0, 492}, {1000, 50}, 32, style_.onBackdrop.WithAlpha(0.8f),
-          TextAnchor::MiddleCenter, "One board for every entrant. Best score wins.")
-        .bold = false;
+    balls_ =
+        Ref<Text>(Label(rules, "Balls", {0.5f, 0.5f}, {150, 0}, {220, 80}, 46, style_.onBackdrop,
+                        TextAnchor::MiddleCenter, std::to_string(style_.balls) + " BALLS"));
+    balls_->wrap = false;
+    subtitle_ =
+        Ref<Text>(Label(l, "Subtitle", {0.5f, 0.5f}, {0, 492}, {1000, 50}, 32,
+                        style_.onBackdrop.WithAlpha(0.8f), TextAnchor::MiddleCenter, kSubtitle));
+    subtitle_->bold = false;
 
     // The player's scores: the best, then the latest matches with where each stands.
     Image& scores = Picture(l, "ScoresCard", style_.card, {0.5f, 0.5f},
@@ -427,6 +463,19 @@ void LobbyView::Show(Shown what) {
 
 void LobbyView::Refresh() {
     revision_ = TournamentPlatform::revision();
+    // A server's tournament: its own name, rules and clock; what stops play, said plainly.
+    const std::optional<TournamentInfo> tournament = TournamentPlatform::Tournament();
+    title_->SetText(tournament && !tournament->name.empty() ? tournament->name : kTournamentName);
+    time_->SetText(Clock(tournament ? tournament->matchSeconds : style_.matchSeconds));
+    balls_->SetText(std::to_string(tournament ? tournament->balls : style_.balls) + " BALLS");
+    std::string subtitle = tournament ? TimeLeft(tournament->secondsLeft) + "  ·  " +
+                                            std::to_string(tournament->entrants) + " entrants"
+                                      : kSubtitle;
+    if (std::string status = TournamentPlatform::status(); !status.empty()) {
+        status[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(status[0])));
+        subtitle = status;
+    }
+    subtitle_->SetText(subtitle);
     const auto best = TournamentPlatform::BestScore();
     best_->SetText(best ? Points(*best) : "-");
     std::string rank;
@@ -445,7 +494,8 @@ void LobbyView::Refresh() {
         SetShown(line, i < matches.size());
         if (i >= matches.size()) continue;
         const MatchEntry& m = matches[i];
-        const bool scored = m.state != ScoreState::Aborted && m.state != ScoreState::Abandoned;
+        const bool scored = m.state != ScoreState::Aborted && m.state != ScoreState::Abandoned &&
+                            m.state != ScoreState::Playing;
         line.left->SetText("Match " + std::to_string(m.matchId));
         line.middle->SetText(scored ? Points(m.score) : "-");
         line.right->SetText(StateName(m.state));
@@ -453,10 +503,11 @@ void LobbyView::Refresh() {
         std::string detail = Reason(m);
         if (m.state == ScoreState::Abandoned) detail = "The game closed before it ended";
         if (m.state == ScoreState::Aborted) detail = "Ended without a score";
+        if (m.state == ScoreState::Playing) detail = "Begun, not scored yet";
         line.detail->SetText(detail);
     }
 
-    const auto rows = TournamentPlatform::Leaderboard(kLeaderboardRows);
+    const auto rows = BoardRows(kLeaderboardRows);
     noBoard_->SetColor(noBoard_->color().WithAlpha(rows.empty() ? 0.6f : 0.0f));
     for (std::size_t i = 0; i < board_.size(); ++i) {
         Line& line = board_[i];
@@ -464,11 +515,13 @@ void LobbyView::Refresh() {
         if (i >= rows.size()) continue;
         const LeaderboardRow& row = rows[i];
         line.left->SetText("#" + std::to_string(row.rank));
-        line.middle->SetText(row.entrant + "  ·  match " + std::to_string(row.matchId));
+        line.middle->SetText(row.matchId ? row.entrant + "  ·  match " + std::to_string(row.matchId)
+                                         : row.entrant + (row.you ? "  (you)" : ""));
         line.middle->fontSize = 34;
         line.right->SetText(Points(row.score));
         line.right->fontSize = 42;
-        line.strip->SetColor(row.rank == 1 ? style_.highlight : style_.ink.WithAlpha(0.06f));
+        line.strip->SetColor(row.rank == 1 || row.you ? style_.highlight
+                                                      : style_.ink.WithAlpha(0.06f));
     }
 
     const auto shownScore = TournamentPlatform::resultsScore();
@@ -498,8 +551,10 @@ void LobbyView::Refresh() {
 }
 
 std::string LobbyView::lobbyText() const {
-    std::string out = kTournamentName + "\n" + Rules(style_) + " · " +
-                      std::to_string(style_.balls) + " balls\nBest: " + best_->text();
+    const std::string balls = balls_->text().substr(0, balls_->text().find(' '));
+    std::string out = title_->text() + "\n" + time_->text() + " · " + balls + " balls";
+    if (subtitle_->text() != kSubtitle) out += "\n" + subtitle_->text();
+    out += "\nBest: " + best_->text();
     if (!bestRank_->text().empty()) out += " (" + bestRank_->text() + ")";
     if (noRecent_->color().a > 0.0f) out += "\n" + noRecent_->text();
     for (const Line& line : recent_) {

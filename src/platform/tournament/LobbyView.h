@@ -75,6 +75,10 @@ private:
     Ref<Entity> canvas_;
     Ref<CanvasGroup> lobbyGroup_;
     Ref<CanvasGroup> resultsGroup_;
+    Ref<Text> title_;
+    Ref<Text> time_;
+    Ref<Text> balls_;
+    Ref<Text> subtitle_;
     Ref<Text> best_;
     Ref<Text> bestRank_;
     std::vector<Line> recent_;

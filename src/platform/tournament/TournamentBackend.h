@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/tournament/PendingAnswer.h"
 #include "platform/tournament/TournamentMatch.h"
 
 namespace hexpeg::platform {
@@ -16,6 +18,26 @@ struct SubmitOutcome {
     bool ok = true;
     /// Why it failed (empty on success); shown to the game as the failure reason.
     std::string reason;
+    /// A refusal no later try can change (a server's check refused the replay, or says the
+    /// score cannot count); otherwise a failure is passing and the score is tried again.
+    bool final = false;
+};
+
+/// The tournament a backend plays, as the lobby shows it.
+struct TournamentInfo {
+    std::string name;
+    int64_t secondsLeft = 0;
+    int matchSeconds = 0;
+    int balls = 0;
+    int64_t entrants = 0;
+};
+
+/// A match handed out by a backend that answers later (a server): its board's seed and
+/// number, or why none was given.
+struct MatchGrant {
+    bool ok = false;
+    std::string reason;
+    TournamentMatch match;
 };
 
 /// One stored score, for the lobby and results views.
@@ -34,6 +56,7 @@ struct Standing {
 
 /// Where a match's score stands, as the lobby lists it.
 enum class ScoreState {
+    Playing,    // begun and not scored yet (a server's matches)
     Accepted,   // stored
     Pending,    // not stored yet, still being tried
     Refused,    // its replay did not prove it
@@ -56,6 +79,7 @@ struct LeaderboardRow {
     std::string entrant;
     int32_t score = 0;
     int64_t matchId = 0;
+    bool you = false;  // the player's own row
 };
 
 /// A score an earlier run held while its check ran and never settled: its process died.
@@ -111,6 +135,19 @@ public:
         (void)held, (void)refusal;
         return {};
     }
+    /// A backend whose matches are handed out elsewhere (a server) asks for one and answers
+    /// later; nullptr: the platform makes the match itself and calls BeginMatch.
+    virtual std::shared_ptr<PendingAnswer<MatchGrant>> RequestMatch() { return nullptr; }
+    /// Whether the backend proves scores itself (a server re-runs every replay): the platform
+    /// then sends the replay with the score and runs no check of its own.
+    virtual bool ChecksReplays() const { return false; }
+    /// A submission answered later (a server's); nullptr: SubmitScoreWithReplay answers now.
+    virtual std::shared_ptr<PendingAnswer<SubmitOutcome>> SubmitLater(const TournamentMatch& match,
+                                                                      int32_t score,
+                                                                      const std::string& replay) {
+        (void)match, (void)score, (void)replay;
+        return nullptr;
+    }
     /// Ends the match without a score.
     virtual void AbortMatch(const TournamentMatch& match) = 0;
     /// The results view takes the screen, showing this score.
@@ -130,6 +167,19 @@ public:
             out.push_back({r.matchId, ScoreState::Accepted, r.score, {}, r.submittedMs});
         return out;
     }
+    /// The tournament played, when the backend knows more of it than the game's own rules.
+    virtual std::optional<TournamentInfo> Tournament() { return std::nullopt; }
+    /// The player's own leaderboard row with up to `places` rows either side; empty when the
+    /// player is not ranked or the backend has only the one player.
+    virtual std::vector<LeaderboardRow> LeaderboardAround(int places) {
+        (void)places;
+        return {};
+    }
+    /// One line on how the backend stands ("connecting", "offline: ..."); empty when well.
+    virtual std::string status() { return {}; }
+    /// Counts the changes to what the backend shows that arrived on their own (a server's
+    /// answers), so the views redraw.
+    virtual uint64_t revision() { return 0; }
     /// The `count` best stored scores with their ranks, the best first.
     virtual std::vector<LeaderboardRow> Leaderboard(int count) {
         std::vector<ScoreRecord> all = RecentScores(1 << 20);

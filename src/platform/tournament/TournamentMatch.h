@@ -16,6 +16,9 @@ enum class MatchState { Playing, Submitted, Aborted, Abandoned, Pending };
 struct TournamentMatch {
     /// The k-th match of this run is id k (1, 2, ...).
     int64_t id = 0;
+    /// The platform's own key for this try: the k-th of the run (as `id`) locally, the
+    /// server's attempt id for a server's match, whose `id` every try of a tournament shares.
+    int64_t attempt = 0;
     /// Any 64-bit value; the run seed when one is set, otherwise fresh system entropy.
     uint64_t seed = 0;
     /// Text parameters set by the platform for its matches; empty unless set.

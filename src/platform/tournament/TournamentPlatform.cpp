@@ -83,6 +83,20 @@ struct TournamentPlatform::State {
     std::vector<Pending> due;  // reused by Pump
     ReplaySource replaySource;
     ReplayVerifier replayVerifier;
+    /// A submission a backend answers later, waiting for its answer.
+    struct Waiting {
+        int64_t key;
+        int32_t score;
+        std::shared_ptr<PendingAnswer<SubmitOutcome>> answer;
+        uint64_t frame;  // asked during this frame
+        std::function<void()> onSuccess;
+        std::function<void(std::string)> onFailure;
+    };
+    std::vector<Waiting> waiting;
+    std::shared_ptr<PendingAnswer<MatchGrant>> grant;  // a match asked for, not handed out yet
+    uint64_t grantFrame = 0;
+    std::string beginFailure;  // why the last match asked for was not handed out
+    std::optional<uint64_t> answerDueAfter;
     std::function<void(const TournamentMatch&)> matchBeginObserver;
     std::function<void(int32_t, const SubmitOutcome&)> submissionObserver;
     uint64_t revision = 0;
@@ -93,14 +107,80 @@ struct TournamentPlatform::State {
     void SettleHeldScores();
     /// The replay check of a submission; on success `replay` holds what proved the score.
     SubmitOutcome CheckReplay(Entry& entry, int32_t score, std::string& replay);
+    /// The replay of a submission of `score`, taken with its first one; empty when none.
+    std::string ReplayOf(Entry& entry, int32_t score);
+    /// Where the entry stands after an answer to a submission of `score`.
+    void Settle(Entry& entry, int32_t score, const SubmitOutcome& outcome);
+    /// Frame step 1, after the notifications: later answers that are in.
+    void TakeAnswers();
+    /// The match takes the screen: the seeded random, its entry, and the notification.
+    void StartMatch(TournamentMatch match);
+    /// A later answer once it is in; on a virtual clock it is waited for on its due frame.
+    template <class T>
+    std::optional<T> Take(const PendingAnswer<T>& answer, uint64_t asked) const {
+        if (std::optional<T> value = answer.Peek()) return value;
+        if (answerDueAfter && Engine::Get().clock().frameCount >= asked + *answerDueAfter)
+            return answer.Wait();
+        return std::nullopt;
+    }
 };
+
+std::string TournamentPlatform::State::ReplayOf(Entry& entry, int32_t score) {
+    auto kept = entry.replays.find(score);
+    if (kept == entry.replays.end() && replaySource && entry.match.attempt == latestId)
+        if (std::optional<std::string> text = replaySource(score))
+            kept = entry.replays.emplace(score, std::move(*text)).first;
+    return kept == entry.replays.end() ? std::string() : kept->second;
+}
+
+void TournamentPlatform::State::Settle(Entry& entry, int32_t score, const SubmitOutcome& outcome) {
+    const int64_t key = entry.match.attempt;
+    if (outcome.ok) {
+        entry.state = MatchState::Submitted;
+        if (!entry.storedScore) entry.storedScore = score;
+        entry.pending.reset();
+    } else if (outcome.final) {
+        entry.refused[score] = outcome.reason;
+        entry.lastRefusal = {score, outcome.reason};
+        entry.pending.reset();
+        Log::Warning("Tournament: score " + std::to_string(score) + " of match " +
+                     std::to_string(entry.match.id) + " " + outcome.reason);
+    } else if (entry.refused.count(score)) {
+        entry.pending.reset();
+    } else {
+        entry.pending = PendingScore{key, score, outcome.reason};
+    }
+    if (submissionObserver && key == latestId) submissionObserver(score, outcome);
+    Prune();
+    ++revision;
+}
+
+void TournamentPlatform::State::StartMatch(TournamentMatch match) {
+    random.Seed(match.seed, static_cast<uint64_t>(match.id));
+    Entry& entry = entries[match.attempt];
+    entry = Entry();
+    entry.match = match;
+    latestId = match.attempt;
+    Prune();
+    resultsScore.reset();
+    beginFailure.clear();
+    screen = Screen::Match;
+    ++revision;
+    backend().BeginMatch(match);
+    Queue([match = std::move(match)] {
+        State* now = S();
+        if (!now) return;
+        if (now->matchBeginObserver) now->matchBeginObserver(match);
+        if (auto delegate = now->Delegate()) delegate->MatchWillBegin(match);
+    });
+}
 
 SubmitOutcome TournamentPlatform::State::CheckReplay(Entry& entry, int32_t score,
                                                      std::string& replay) {
     if (auto it = entry.refused.find(score); it != entry.refused.end()) return {false, it->second};
     auto kept = entry.replays.find(score);
     // Only the latest match is being recorded; an earlier one's retry checks what it took.
-    if (kept == entry.replays.end() && replaySource && entry.match.id == latestId)
+    if (kept == entry.replays.end() && replaySource && entry.match.attempt == latestId)
         if (std::optional<std::string> text = replaySource(score))
             kept = entry.replays.emplace(score, std::move(*text)).first;
     if (kept != entry.replays.end() && entry.proven[score]) {
@@ -189,17 +269,39 @@ void TournamentPlatform::SubmitScore(int32_t score, std::function<void()> onSucc
     SubmitScoreFor(s->latestId.value_or(0), score, std::move(onSuccess), std::move(onFailure));
 }
 
-void TournamentPlatform::SubmitScoreFor(int64_t matchId, int32_t score,
+void TournamentPlatform::SubmitScoreFor(int64_t attempt, int32_t score,
                                         std::function<void()> onSuccess,
                                         std::function<void(std::string reason)> onFailure) {
     State* s = S();
     if (!s) return;
     SubmitOutcome outcome;
-    State::Entry* entry = s->Find(matchId);
+    State::Entry* entry = s->Find(attempt);
     if (!entry) {
         outcome = {false, s->latestId ? "no such match to score" : "no match has been played"};
     } else if (entry->state == MatchState::Aborted) {
         outcome = {false, "the match was aborted"};
+    } else if (entry->state != MatchState::Submitted && s->backend().ChecksReplays()) {
+        // The backend proves the score itself: the replay goes with it, checked there.
+        const auto refused = entry->refused.find(score);
+        const std::string replay = s->ReplayOf(*entry, score);
+        auto later = refused == entry->refused.end() && !replay.empty()
+                         ? s->backend().SubmitLater(entry->match, score, replay)
+                         : nullptr;
+        if (later) {
+            if (!entry->pending) entry->pending = PendingScore{attempt, score, "sending the score"};
+            ++s->revision;
+            s->waiting.push_back({attempt, score, std::move(later),
+                                  Engine::Get().clock().frameCount, std::move(onSuccess),
+                                  std::move(onFailure)});
+            return;
+        }
+        if (refused != entry->refused.end())
+            outcome = {false, refused->second, true};
+        else
+            outcome = replay.empty()
+                          ? s->backend().SubmitScore(entry->match, score)
+                          : s->backend().SubmitScoreWithReplay(entry->match, score, replay);
+        s->Settle(*entry, score, outcome);
     } else {
         std::string replay;
         // A match already scored keeps its score; there is nothing more to check.
@@ -209,18 +311,7 @@ void TournamentPlatform::SubmitScoreFor(int64_t matchId, int32_t score,
             outcome = replay.empty()
                           ? s->backend().SubmitScore(entry->match, score)
                           : s->backend().SubmitScoreWithReplay(entry->match, score, replay);
-        if (outcome.ok) {
-            entry->state = MatchState::Submitted;
-            if (!entry->storedScore) entry->storedScore = score;
-            entry->pending.reset();
-        } else if (entry->refused.count(score)) {
-            entry->pending.reset();
-        } else {
-            entry->pending = PendingScore{matchId, score, outcome.reason};
-        }
-        if (s->submissionObserver && matchId == s->latestId) s->submissionObserver(score, outcome);
-        s->Prune();
-        ++s->revision;
+        s->Settle(*entry, score, outcome);
     }
     s->Queue([outcome = std::move(outcome), onSuccess = std::move(onSuccess),
               onFailure = std::move(onFailure)] {
@@ -268,27 +359,21 @@ void TournamentPlatform::ReturnToPlatform() {
 
 bool TournamentPlatform::Play() {
     State* s = S();
-    if (!s || s->screen != Screen::Lobby) return false;
+    if (!s || s->screen != Screen::Lobby || s->grant) return false;
+    // A server hands the match out: the lobby stays up until its answer.
+    if (auto grant = s->backend().RequestMatch()) {
+        s->grant = std::move(grant);
+        s->grantFrame = Engine::Get().clock().frameCount;
+        s->beginFailure.clear();
+        ++s->revision;
+        return true;
+    }
     TournamentMatch match;
     match.id = ++s->matchesPlayed;
+    match.attempt = match.id;
     match.seed = s->runSeed ? *s->runSeed : FreshSeed();
     match.gameParameters = s->gameParameters;
-    s->random.Seed(match.seed, static_cast<uint64_t>(match.id));
-    State::Entry& entry = s->entries[match.id];
-    entry = State::Entry();
-    entry.match = match;
-    s->latestId = match.id;
-    s->Prune();
-    s->resultsScore.reset();
-    s->screen = Screen::Match;
-    ++s->revision;
-    s->backend().BeginMatch(match);
-    s->Queue([match = std::move(match)] {
-        State* now = S();
-        if (!now) return;
-        if (now->matchBeginObserver) now->matchBeginObserver(match);
-        if (auto delegate = now->Delegate()) delegate->MatchWillBegin(match);
-    });
+    s->StartMatch(std::move(match));
     return true;
 }
 
@@ -367,7 +452,8 @@ std::optional<int32_t> TournamentPlatform::acceptedScore() {
 
 void TournamentPlatform::Pump() {
     State* s = S();
-    if (!s || s->pending.empty()) return;
+    if (!s) return;
+    if (s->pending.empty()) return s->TakeAnswers();
     const uint64_t frame = Engine::Get().clock().frameCount;
     // Take the due ones out before delivering: a notification may queue more or pump again.
     std::vector<State::Pending> due;
@@ -381,6 +467,39 @@ void TournamentPlatform::Pump() {
         p.deliver();
     due.clear();
     s->due.swap(due);  // keeps its capacity for the next delivery
+    s->TakeAnswers();
+}
+
+void TournamentPlatform::State::TakeAnswers() {
+    if (grant)
+        if (std::optional<MatchGrant> g = Take(*grant, grantFrame)) {
+            grant.reset();
+            if (!g->ok) {
+                beginFailure = g->reason;
+                Log::Warning("Tournament: " + g->reason);
+                ++revision;
+            } else if (screen == Screen::Lobby) {
+                StartMatch(std::move(g->match));
+            } else {
+                backend().AbortMatch(g->match);  // the player left the lobby meanwhile
+            }
+        }
+    // Taken out before delivering: a failure's callback may submit again.
+    std::vector<std::pair<Waiting, SubmitOutcome>> answered;
+    std::erase_if(waiting, [&](Waiting& w) {
+        std::optional<SubmitOutcome> outcome = Take(*w.answer, w.frame);
+        if (!outcome) return false;
+        answered.emplace_back(std::move(w), std::move(*outcome));
+        return true;
+    });
+    for (auto& [w, outcome] : answered) {
+        if (Entry* entry = Find(w.key)) Settle(*entry, w.score, outcome);
+        if (outcome.ok) {
+            if (w.onSuccess) w.onSuccess();
+        } else if (w.onFailure) {
+            w.onFailure(outcome.reason);
+        }
+    }
 }
 
 TournamentPlatform::Screen TournamentPlatform::screen() {
@@ -427,8 +546,12 @@ std::vector<MatchEntry> TournamentPlatform::RecentMatches(int count) {
     for (auto it = s->entries.rbegin(); it != s->entries.rend(); ++it)
         if (const auto& p = it->second.pending; p && static_cast<int>(out.size()) < count)
             out.push_back({p->matchId, ScoreState::Pending, p->score, p->reason, 0});
-    for (MatchEntry& e : s->backend().RecentMatches(count - static_cast<int>(out.size())))
-        out.push_back(std::move(e));
+    // A backend that lists matches still playing lists the pending ones too: shown once.
+    for (MatchEntry& e : s->backend().RecentMatches(count)) {
+        const State::Entry* mine = s->Find(e.matchId);
+        if (static_cast<int>(out.size()) < count && !(mine && mine->pending))
+            out.push_back(std::move(e));
+    }
     return out;
 }
 
@@ -477,7 +600,32 @@ std::vector<PendingScore> TournamentPlatform::PendingScores() {
 
 uint64_t TournamentPlatform::revision() {
     State* s = S();
-    return s ? s->revision : 0;
+    // The backend's own changes count too: a server's answers arrive between frames.
+    return s ? s->revision + (s->backendPtr ? s->backendPtr->revision() : 0) : 0;
+}
+
+std::optional<TournamentInfo> TournamentPlatform::Tournament() {
+    State* s = S();
+    return s ? s->backend().Tournament() : std::nullopt;
+}
+
+std::vector<LeaderboardRow> TournamentPlatform::LeaderboardAround(int places) {
+    State* s = S();
+    return s ? s->backend().LeaderboardAround(places) : std::vector<LeaderboardRow>{};
+}
+
+std::string TournamentPlatform::status() {
+    State* s = S();
+    if (!s) return {};
+    if (s->grant) return "Starting a match...";
+    if (!s->beginFailure.empty()) return s->beginFailure;
+    return s->backend().status();
+}
+
+void TournamentPlatform::SetAnswerDueAfter(std::optional<uint64_t> frames) {
+    State* s = S();
+    if (!s) return;
+    s->answerDueAfter = frames;
 }
 
 int TournamentPlatform::pendingNotifications() {

@@ -66,10 +66,12 @@ public:
     /// aborted one.
     static void SubmitScore(int32_t score, std::function<void()> onSuccess,
                             std::function<void(std::string reason)> onFailure);
-    /// SubmitScore for match `matchId` of this run, which may be an earlier one than the
-    /// latest: a score whose tries keep failing is taken whenever one works, whatever was
-    /// played meanwhile. Fails with an id this run has not played (or has settled and let go).
-    static void SubmitScoreFor(int64_t matchId, int32_t score, std::function<void()> onSuccess,
+    /// SubmitScore for the match of this run whose `attempt` is given, which may be an earlier
+    /// one than the latest: a score whose tries keep failing is taken whenever one works,
+    /// whatever was played meanwhile. Fails with one this run has not played (or has settled
+    /// and let go). A backend that answers later (a server) has the answer delivered on the
+    /// frame Pump finds it in; a refusal it calls final is kept as one.
+    static void SubmitScoreFor(int64_t attempt, int32_t score, std::function<void()> onSuccess,
                                std::function<void(std::string reason)> onFailure);
     /// Whether every later submission of `score` for match `matchId` can only fail: the match
     /// is unknown or aborted, or this score's replay was refused. Passing failures (a store
@@ -86,8 +88,10 @@ public:
     // The lobby's own controls.
 
     /// The lobby's Play button: creates the next match and tells the delegate it will begin.
-    /// False (and nothing happens) unless the lobby is up, so a second tap makes no second
-    /// match.
+    /// A backend that hands matches out (a server) is asked for one instead, and the lobby
+    /// stays up until its answer: the match begins on the frame Pump finds it, or status()
+    /// says why none was given. False (and nothing happens) unless the lobby is up with no
+    /// match asked for, so a second tap makes no second match.
     static bool Play();
     /// The lobby's way back: closes the platform and tells the delegate it will exit. False
     /// unless the lobby is up.
@@ -123,6 +127,10 @@ public:
     /// with "score not checked yet: <why>", and the next try checks again. Empty functions
     /// switch the check off.
     static void SetReplayCheck(ReplaySource source, ReplayVerifier verifier);
+    /// On a virtual clock (headless) a run must repeat: an answer a backend gives later is
+    /// then taken on the `frames`-th frame after it was asked for, waited for there if it is
+    /// not in yet. Nothing (the default, a window): on the first frame it is in.
+    static void SetAnswerDueAfter(std::optional<uint64_t> frames);
     /// Told of each match as its match-will-begin notification is delivered, just before the
     /// delegate (replays start and seed here).
     static void SetMatchBeginObserver(std::function<void(const TournamentMatch&)> observer);
@@ -161,6 +169,13 @@ public:
     static std::optional<MatchEntry> LatestScore();
     /// The backend's `count` best scores with their ranks.
     static std::vector<LeaderboardRow> Leaderboard(int count);
+    /// The tournament played, when the backend knows it (a server's).
+    static std::optional<TournamentInfo> Tournament();
+    /// The player's own leaderboard row with up to `places` rows either side (a server's).
+    static std::vector<LeaderboardRow> LeaderboardAround(int places);
+    /// One line on what the platform is doing or why it cannot ("Starting a match...", why
+    /// the last match asked for was not given, a server out of reach); empty when all is well.
+    static std::string status();
     /// Where the latest match's stored score ranks; {0, 0} before it has one.
     static Standing CurrentStanding();
     /// Scores of this run still waiting to be stored, the oldest match first.
