@@ -1,5 +1,6 @@
 #include "assets/GameArt.h"
 
+#include <cassert>
 #include <map>
 #include <mutex>
 
@@ -33,7 +34,9 @@ SpritePtr GameArt::Get(const std::string& name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     ArtSprite art = GeneratedArt::Build(name);
     if (art.image.width == 0) {
-        Log::Warning("No generated sprite is called '" + name + "'.");
+        // Every name comes from the game's own code: a miss is a typo to fix, not data.
+        Log::Error("No generated sprite is called '" + name + "'.");
+        assert(false && "a sprite name that the generated art does not know");
         art.image = PixelImage(16, 16, PixelImage::Pack(255, 0, 255, 255));
     }
     SpritePtr sprite = ToSprite(art);

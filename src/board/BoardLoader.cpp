@@ -68,14 +68,20 @@ std::string Short(double v) {
     return out.str();
 }
 
+// The field `key` of a peg, or nullptr with the error "missing".
+const json* FindField(const json& peg, const char* key, const std::string& file,
+                      const std::string& field, std::string& error) {
+    const auto it = peg.find(key);
+    if (it != peg.end()) return &*it;
+    error = Fail(file, field, "missing");
+    return nullptr;
+}
+
 bool ReadNumber(const json& peg, const NumberRange& range, const std::string& file,
                 const std::string& at, float& out, std::string& error) {
-    const auto it = peg.find(range.key);
     const std::string field = at + "." + range.key;
-    if (it == peg.end()) {
-        error = Fail(file, field, "missing");
-        return false;
-    }
+    const json* it = FindField(peg, range.key, file, field, error);
+    if (!it) return false;
     if (!it->is_number()) {
         error = Fail(file, field, "not a number");
         return false;
@@ -97,12 +103,9 @@ bool ReadNumber(const json& peg, const NumberRange& range, const std::string& fi
 
 bool ReadName(const json& peg, const char* key, const std::string& file, const std::string& at,
               std::string& out, std::string& error) {
-    const auto it = peg.find(key);
     const std::string field = at + "." + key;
-    if (it == peg.end()) {
-        error = Fail(file, field, "missing");
-        return false;
-    }
+    const json* it = FindField(peg, key, file, field, error);
+    if (!it) return false;
     if (!it->is_string()) {
         error = Fail(file, field, "not a string");
         return false;
@@ -246,17 +249,9 @@ std::string BoardLoader::CheckLimits(const std::vector<BoardSection>& sections,
         if (wood > bubble)
             return "board sections: the board " + names + " has " + std::to_string(bubble) +
                    " bubble pegs, fewer than the " + std::to_string(wood) + " wood pegs asked";
-        // The layout lowers the special counts to the board's peg count, Metal ones included.
-        int octo = counts.octo;
-        int powerUp = counts.powerUp;
-        if (all < octo + powerUp) {
-            if (powerUp < octo) {
-                octo = all - powerUp;
-            } else {
-                powerUp = all - octo;
-            }
-        }
-        const int special = std::max(octo, 0) + std::max(powerUp, 0);
+        // As the layout will lower them for this board.
+        const SpecialPegCounts lowered = LowerSpecialCounts(all, {counts.octo, counts.powerUp});
+        const int special = std::max(lowered.octo, 0) + std::max(lowered.powerUp, 0);
         if (special > bubble - wood)
             return "board sections: the board " + names + " has " + std::to_string(bubble - wood) +
                    " bubble pegs left after the wood, fewer than the " + std::to_string(special) +

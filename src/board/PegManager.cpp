@@ -119,14 +119,10 @@ void PegManager::ChooseWoodPegs() {
 }
 
 void PegManager::ChooseSpecialPegs() {
-    const int count = static_cast<int>(pegs.size());
-    if (count < numberOfOctoPegs + numberOfPowerUpPegs) {
-        if (numberOfPowerUpPegs < numberOfOctoPegs) {
-            numberOfOctoPegs = count - numberOfPowerUpPegs;
-        } else {
-            numberOfPowerUpPegs = count - numberOfOctoPegs;
-        }
-    }
+    const SpecialPegCounts lowered =
+        LowerSpecialCounts(static_cast<int>(pegs.size()), {numberOfOctoPegs, numberOfPowerUpPegs});
+    numberOfOctoPegs = lowered.octo;
+    numberOfPowerUpPegs = lowered.powerUp;
     ChooseOctoPegs();
     ChoosePowerUpPegs();
 }

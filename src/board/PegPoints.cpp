@@ -84,11 +84,8 @@ void PegPoints::SetupPegPoints(int pointsAmount, int multiplier) {
         pointsText->SetColor(Color::Lerp(low, high, Mathf::Clamp01(r / 10.0f)).WithAlpha(0.0f));
     }
 
-    const float baseRotation = t.localEulerAngles().z;
-    HideForPop(t);
     // Not clamped: a long combo keeps growing the label.
-    PopTo(&t, pointsText.get(), 1.0f, comboScale, baseRotation);
-    Tweens::LocalPositionY(t, t.localPosition().y + kLabelRise, 0.2f).SetEase(Ease::OutQuad);
+    PopLabelIn(t, pointsText.get(), comboScale, kLabelRise);
 
     if (game) game->AddPegPoints(*this);
     StartRoutine(WaitToRemovePegPoints());

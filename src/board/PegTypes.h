@@ -20,4 +20,17 @@ enum class PegMaterial : int32_t {
     Metal = 1,
 };
 
+/// The octo and power-up counts a board of `pegCount` pegs (Metal ones included) is given:
+/// when both asked do not fit, the larger gives way to what the smaller leaves (on a tie, the
+/// power-up count does). The one rule for the layout and the loader's check.
+struct SpecialPegCounts {
+    int octo = 0;
+    int powerUp = 0;
+};
+constexpr SpecialPegCounts LowerSpecialCounts(int pegCount, SpecialPegCounts asked) {
+    if (pegCount >= asked.octo + asked.powerUp) return asked;
+    if (asked.powerUp < asked.octo) return {pegCount - asked.powerUp, asked.powerUp};
+    return {asked.octo, pegCount - asked.octo};
+}
+
 }  // namespace hexpeg

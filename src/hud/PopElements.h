@@ -61,6 +61,17 @@ PopTweens PopTo(platform::Transform* element, Fade* fade, float alpha, float sca
 /// Puts `element` in the hidden pose (scale 0, turned to kPopHiddenAngle).
 void HideForPop(platform::Transform& element);
 
+/// Pops a world label in from the hidden pose to `scale` at its present angle while it rises
+/// `rise` world units: the shot feedback's and the peg points' entrance.
+template <class Fade>
+void PopLabelIn(platform::Transform& label, Fade* fade, float scale, float rise) {
+    const float restAngle = label.localEulerAngles().z;
+    HideForPop(label);
+    PopTo(&label, fade, 1.0f, scale, restAngle);
+    platform::Tweens::LocalPositionY(label, label.localPosition().y + rise, kPopSeconds)
+        .SetEase(platform::Ease::OutQuad);
+}
+
 /// Pops a world label out (0.15 s, InBack) and destroys `owner` once it is gone.
 template <class Fade>
 void PopOutAndDestroy(platform::Transform& element, Fade* fade, platform::Entity& owner) {

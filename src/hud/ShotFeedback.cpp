@@ -24,10 +24,7 @@ void ShotFeedback::SetupFeedback(const std::string& text, Color textColor, float
         label->SetColor(textColor.WithAlpha(0.0f));
     }
     KeepInView();
-    const float restAngle = t.localEulerAngles().z;
-    HideForPop(t);
-    PopTo(&t, feedbackText.get(), 1.0f, 1.0f, restAngle);
-    Tweens::LocalPositionY(t, t.localPosition().y + 0.2f, 0.2f).SetEase(Ease::OutQuad);
+    PopLabelIn(t, feedbackText.get(), 1.0f, 0.2f);
 
     StartRoutine(WaitToRemoveFeedback());
 }

@@ -10,6 +10,7 @@
 #include "board/BoardLoader.h"
 #include "board/HexManager.h"
 #include "board/LevelPattern.h"
+#include "board/Peg.h"
 #include "board/PegManager.h"
 #include "board/PegShapes.h"
 #include "hud/BallsManager.h"
@@ -57,7 +58,6 @@ constexpr float kWallX = kBoardWidth * 0.5f + 0.25f;
 constexpr float kWaterY = -5.0f;  // the water trigger's centre, under the board
 constexpr float kResetY = -6.4f;  // the reset trigger, below the water
 constexpr int kTouchLayer = 5;    // the touch area's own layer: the ball never meets it
-constexpr int kCountedPegLayer = 9;
 
 Entity& Sprite(Scene& scene, const std::string& name, const std::string& art, Vec3 at, int order,
                Entity* parent = nullptr) {

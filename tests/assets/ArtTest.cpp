@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "assets/GameArt.h"
 #include "assets/art/ArtCanvas.h"
 #include "assets/art/GeneratedArt.h"
 #include "assets/art/PegArt.h"
@@ -116,6 +117,12 @@ TEST(GeneratedArt, UnknownNameGivesAnEmptySprite) {
     const ArtSprite s = GeneratedArt::Build("no_such_sprite");
     EXPECT_EQ(s.name, "no_such_sprite");
     EXPECT_TRUE(s.image.Empty());
+}
+
+// A mistyped name in a catalogue must stop a debug run where the scene is built, not show a
+// placeholder that nobody notices.
+TEST(GameArt, AnUnknownSpriteNameIsAnErrorAtLoad) {
+    EXPECT_DEBUG_DEATH(GameArt::Get("peg_round_lit_typo"), "sprite name");
 }
 
 TEST(GeneratedArt, TintableSpritesAreGrey) {
