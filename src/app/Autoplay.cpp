@@ -77,8 +77,8 @@ nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, const MatchRecord& r
             {"frames", record.frames}};
 }
 
-int RunAutoplay(Application& app, uint64_t seed, int matches) {
-    AutoplayBot bot(seed);
+int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint64_t> botSeed) {
+    AutoplayBot bot(botSeed.value_or(seed));
     app.SetInputDriver(&bot);
     int played = 0;
     uint64_t matchStart = 0;

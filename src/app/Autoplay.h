@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -29,7 +30,9 @@ nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, const MatchRecord& r
 void SetSummaryObserver(std::function<void(const nlohmann::json& line)> observer);
 
 /// Plays `matches` matches headless with the bot, each from the lobby's Play through the
-/// results back to the lobby, and prints a line each; returns the exit code.
-int RunAutoplay(platform::Application& app, uint64_t seed, int matches);
+/// results back to the lobby, and prints a line each; returns the exit code. The bot aims by
+/// `botSeed` when given, else by the run's `seed` (which the lines report).
+int RunAutoplay(platform::Application& app, uint64_t seed, int matches,
+                std::optional<uint64_t> botSeed = std::nullopt);
 
 }  // namespace hexpeg

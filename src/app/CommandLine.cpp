@@ -59,6 +59,7 @@ std::string UsageText() {
            "  --headless                no window, no sound device, a virtual 1/60 s clock\n"
            "  --autoplay                a bot plays through the real flow\n"
            "  --seed N                  match k of the run gets seed N and match id k\n"
+           "  --bot-seed N              the autoplay bot's aim only (default: the --seed)\n"
            "  --matches K               how many matches the bot plays (default 1)\n"
            "  --frames N                headless: stop after N frames\n"
            "  --window WxH              the window's (or headless frame's) size in pixels\n"
@@ -122,6 +123,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.seed = seed;
+        } else if (a == "--bot-seed") {
+            uint64_t seed = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, seed)) {
+                error = "--bot-seed takes a whole number from 0 to 18446744073709551615, not '" +
+                        v + "'";
+                return std::nullopt;
+            }
+            cl.botSeed = seed;
         } else if (a == "--matches") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, cl.matches) || cl.matches < 1 || cl.matches > 100000) {
@@ -216,8 +226,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     };
     // The replay brings its own seed, screen, frame times and settings, and writes nothing.
     if (!cl.replayPath.empty() &&
-        refuse(" --autoplay --record --seed --matches --frames --window --scene --settings --db "
-               "--screenshots --every --variable-frames --server --entrant --tournament ",
+        refuse(" --autoplay --record --seed --bot-seed --matches --frames --window --scene "
+               "--settings --db --screenshots --every --variable-frames --server --entrant "
+               "--tournament ",
                "--replay re-runs the recorded match as it was played"))
         return std::nullopt;
     // The bot walks from Home through the lobby, and ends with its last match.
@@ -226,6 +237,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
     }
     if (cl.autoplay && refuse(" --frames ", "--autoplay plays whole matches")) return std::nullopt;
+    if (cl.botSeed && !cl.autoplay) {
+        error = "--bot-seed seeds the autoplay bot: give it with --autoplay";
+        return std::nullopt;
+    }
     return cl;
 }
 

@@ -12,6 +12,9 @@ struct CommandLine {
     bool headless = false;
     bool autoplay = false;
     std::optional<uint64_t> seed;
+    /// The autoplay bot's aim alone (default: the run's seed), so one board can be played many
+    /// ways.
+    std::optional<uint64_t> botSeed;
     int matches = 1;
     std::string settingsPath;
     std::string dbPath;

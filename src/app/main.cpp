@@ -137,9 +137,10 @@ int main(int argc, char** argv) {
     if (!SceneManager::LoadScene(first)) return 2;
     if (cl->autoplay) {
         app.SetWindowTouchesJoin(true);  // the watcher of a bot's match may pause it
-        // The bot's own generator follows the run's seed; the boards follow the platform's.
+        // The bot's own generator follows the run's seed unless it has its own; the boards
+        // follow the platform's.
         const uint64_t seed = cl->seed.value_or(1);
-        return RunAutoplay(app, seed, cl->matches);
+        return RunAutoplay(app, seed, cl->matches, cl->botSeed);
     }
     const int code = app.Run();
     if (app.headless())

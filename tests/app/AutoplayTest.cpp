@@ -19,13 +19,13 @@ namespace {
 
 using namespace platform;
 
-std::string PlayOnce(uint64_t seed, int matches) {
+std::string PlayOnce(uint64_t seed, int matches, std::optional<uint64_t> botSeed = std::nullopt) {
     test::TestApp t;
     TournamentPlatform::SetRunSeed(seed);
     RegisterScenes();
     SceneManager::LoadScene("Home");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunAutoplay(t.app(), seed, matches), 0);
+    EXPECT_EQ(RunAutoplay(t.app(), seed, matches, botSeed), 0);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -57,6 +57,17 @@ TEST(AutoplayTest, PlaysWholeMatchesThroughTheResultsAndRepeatsItself) {
         }
     }
     EXPECT_EQ(match, 3);
+}
+
+// Many different matches of one board (a load test's corpus): the bot's seed moves its aim only.
+TEST(AutoplayTest, ABotSeedChangesThePlayNotTheBoard) {
+    const nlohmann::json own = nlohmann::json::parse(PlayOnce(7, 1));
+    const nlohmann::json other = nlohmann::json::parse(PlayOnce(7, 1, 99));
+    EXPECT_EQ(other["seed"], 7);
+    EXPECT_EQ(other["match"], own["match"]);
+    EXPECT_EQ(other["board"], own["board"]);
+    EXPECT_NE(other["frames"], own["frames"]) << "another aim plays another match";
+    EXPECT_EQ(nlohmann::json::parse(PlayOnce(7, 1, 7)), own) << "the run's seed is the default";
 }
 
 TEST(AutoplayTest, EachMatchsScoreIsTheOneStoredByThePlatform) {

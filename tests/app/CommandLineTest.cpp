@@ -50,10 +50,12 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->windowHeight, 2340);
     EXPECT_TRUE(cl->variableFrames);
 
-    const auto autoplay =
-        ParseCommandLine({"--autoplay", "--scene", "Home", "--matches", "2"}, error);
+    const auto autoplay = ParseCommandLine(
+        {"--autoplay", "--scene", "Home", "--matches", "2", "--bot-seed", "12"}, error);
     ASSERT_TRUE(autoplay) << error;
     EXPECT_TRUE(autoplay->autoplay);
+    EXPECT_EQ(autoplay->botSeed, 12u);
+    EXPECT_FALSE(cl->botSeed);
     const auto replay = ParseCommandLine({"--replay", "r.json", "--watch", "--headless"}, error);
     ASSERT_TRUE(replay) << error;
     EXPECT_EQ(replay->replayPath, "r.json");
@@ -69,6 +71,12 @@ TEST(CommandLine, BadInputIsOneClearMessage) {
         {{"--seed", "-1"}, "--seed takes a whole number from 0 to 18446744073709551615, not '-1'"},
         {{"--seed", "18446744073709551616"},
          "--seed takes a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+        {{"--autoplay", "--bot-seed", "x"},
+         "--bot-seed takes a whole number from 0 to 18446744073709551615, not 'x'"},
+        {{"--headless", "--bot-seed", "3"},
+         "--bot-seed seeds the autoplay bot: give it with --autoplay"},
+        {{"--replay", "r.json", "--bot-seed", "3"},
+         "--replay re-runs the recorded match as it was played; it takes no --bot-seed"},
         {{"--matches", "0"}, "--matches takes a whole number from 1 to 100000, not '0'"},
         {{"--every", "nan"}, "--every takes a number of seconds above 0, not 'nan'"},
         {{"--settings", "--headless"}, "option --settings needs a value"},
