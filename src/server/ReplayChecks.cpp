@@ -144,9 +144,23 @@ bool ReplayChecks::RunOne() {
     } else {
         verdict = {CheckVerdict::Kind::Refused, "the stored replay cannot be read"};
     }
+    // A verdict reached while the store is away is kept and written once it is back, for as
+    // long as the claim lasts: dropped, the check would wait out its lease and run again.
+    const auto claimEnds = std::chrono::steady_clock::now() + std::chrono::seconds(leaseSeconds_);
+    auto write = [&](const std::string& sql, const std::vector<PgParam>& params) {
+        for (;;) {
+            try {
+                db->Exec(sql, params);
+                return;
+            } catch (const StoreUnavailable&) {
+                if (stopping_ || std::chrono::steady_clock::now() > claimEnds) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        }
+    };
     if (verdict.kind == CheckVerdict::Kind::Retry) {
         // Passing trouble on our side: the score stays pending and is tried again soon.
-        db->Exec(
+        write(
             "UPDATE attempts SET lease_until = now() + interval '5 seconds' WHERE id = $1 AND "
             "state = 'pending'",
             {id});
@@ -155,7 +169,7 @@ bool ReplayChecks::RunOne() {
         return true;
     }
     // Written once: a second checker's verdict for the same replay changes nothing.
-    db->Exec(
+    write(
         "UPDATE attempts SET state = $2, reason = $3, checked_at = now(), lease_until = NULL "
         "WHERE id = $1 AND state = 'pending'",
         {id, verdict.kind == CheckVerdict::Kind::Accepted ? "accepted" : "refused",

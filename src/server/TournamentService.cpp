@@ -358,7 +358,9 @@ json TournamentService::EntrantMatches(const Entrant& entrant) {
     auto db = pool_.Acquire();
     auto r = db->Exec(
         "SELECT id, state, score, reason, "
-        "to_char(begun_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"') "
+        "to_char(begun_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
+        "to_char(submitted_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), "
+        "to_char(checked_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
         "FROM attempts WHERE entrant_id = $1 ORDER BY id DESC LIMIT 100",
         {entrant.id});
     json list = json::array();
@@ -369,6 +371,9 @@ json TournamentService::EntrantMatches(const Entrant& entrant) {
                   {"begun_at", r.Text(i, 4)}};
         if (!r.IsNull(i, 2)) m["score"] = r.Int(i, 2);
         if (!r.IsNull(i, 3)) m["reason"] = r.Text(i, 3);
+        // To the millisecond: how long a check kept the player waiting.
+        if (!r.IsNull(i, 5)) m["submitted_at"] = r.Text(i, 5);
+        if (!r.IsNull(i, 6)) m["checked_at"] = r.Text(i, 6);
         list.push_back(m);
     }
     return {{"entrant", entrant.id}, {"tournament", entrant.tournamentId}, {"matches", list}};

@@ -117,6 +117,11 @@ TEST_F(ServiceTest, AReplayIsCheckedBeforeItsScoreIsRankedAndTamperingIsRefused)
     }
     const auto mine = Call("GET", "/v1/me/matches", "", honest.token);
     EXPECT_EQ(mine.body["matches"][0]["state"], "accepted");
+    // When it was sent and when it was judged, to the millisecond (ISO text sorts by time).
+    const std::string sent = mine.body["matches"][0].value("submitted_at", "");
+    const std::string judged = mine.body["matches"][0].value("checked_at", "");
+    EXPECT_EQ(sent.size(), 24u) << mine.body.dump();
+    EXPECT_GE(judged, sent);
     const auto theirs = Call("GET", "/v1/me/matches", "", editor.token);
     EXPECT_EQ(theirs.body["matches"][0]["state"], "refused");
     EXPECT_NE(theirs.body["matches"][0]["reason"].get<std::string>().find("replay:"),

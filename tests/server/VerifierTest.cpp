@@ -139,5 +139,24 @@ TEST_F(VerifierTest, ALateVerdictForACheckAlreadyDecidedChangesNothing) {
     EXPECT_EQ(State(attempt), "accepted");
 }
 
+TEST_F(VerifierTest, AVerdictReachedWhileTheStoreIsAwayIsWrittenOnceItIsBack) {
+    const int64_t attempt = PendingScore();
+    // The store drops every connection while the check runs, as a restart would.
+    ReplayChecks checks(
+        *pool_,
+        [&](const std::string&) {
+            PgConnection(conninfo_).Exec(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                "current_database() AND pid <> pg_backend_pid()");
+            return CheckVerdict{CheckVerdict::Kind::Accepted, ""};
+        },
+        0, 30);
+    EXPECT_TRUE(checks.RunOne());
+    auto fresh = PgConnection(conninfo_).Exec(
+        "SELECT state, check_tries FROM attempts WHERE id = $1", {attempt});
+    EXPECT_EQ(fresh.Text(0, 0), "accepted") << "not left to wait out its lease";
+    EXPECT_EQ(fresh.Int(0, 1), 1);
+}
+
 }  // namespace
 }  // namespace hexpeg::server::testing
