@@ -458,7 +458,9 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < entrants.size(); ++i)
             if (entrants[i].acknowledged && entrants[i].answeredState == "pending")
                 waiting.push_back(i);
-        const int window = std::min(o.concurrency, 64);
+        // A few at a time: the verdict times come from the store, so polling only has to see
+        // the end, and must not take the cores the checks need.
+        const int window = std::min(o.concurrency, 16);
         std::vector<std::unique_ptr<Service>> pollers;
         for (int w = 0; w < window; ++w)
             pollers.push_back(std::make_unique<Service>(o, deadline));
@@ -481,7 +483,7 @@ int main(int argc, char** argv) {
                              waiting.size(), Since(start));
                 lastReport = Clock::now();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }
     if (faultThread.joinable()) faultThread.join();
