@@ -165,7 +165,7 @@ Api::Api(TournamentService& service, ReplayChecks* checks, Options options)
     http.Post(R"(/v1/tournaments/(\d+)/matches)",
               guard([this, entrant](const httplib::Request& req, httplib::Response& res) {
                   const Entrant e = entrant(req);
-                  SendJson(res, 201, service_.BeginMatch(e, PathId(req, 1)));
+                  SendJson(res, 201, service_.BeginMatch(e, PathId(req, 1), Body(req)));
               }));
     http.Post(R"(/v1/matches/(\d+)/submission)",
               guard([this, entrant](const httplib::Request& req, httplib::Response& res) {

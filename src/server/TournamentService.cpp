@@ -81,6 +81,16 @@ constexpr const char* kTournamentColumns =
     "GREATEST(0, EXTRACT(EPOCH FROM ends_at - now()))::bigint, starts_at <= now(), "
     "standings_fixed_at IS NOT NULL";
 
+/// The optional "request" field: a client's own id for this request, so that a retry after a
+/// lost answer is the same request. Hashed, since a repeat of it hands out the entrant's token.
+PgParam RequestHash(const json& body) {
+    if (!body.contains("request")) return PgParam();
+    const std::string request = StringField(body, "request", 64);
+    if (request.size() < 16)
+        throw ApiError(400, "bad_field", "\"request\" must have 16 to 64 characters");
+    return PgParam::Binary(HashToken(request));
+}
+
 }  // namespace
 
 std::string RankedScoresSql() {
@@ -202,8 +212,9 @@ json TournamentService::GetTournament(int64_t id) {
 }
 
 json TournamentService::Enter(int64_t tournamentId, const json& body) {
-    CheckFields(body, {"name"});
+    CheckFields(body, {"name", "request"});
     const std::string name = StringField(body, "name", static_cast<size_t>(options_.maxNameLength));
+    const PgParam request = RequestHash(body);
     const std::string token = NewToken();
     auto db = pool_.Acquire();
     PgTransaction tx(*db);
@@ -213,12 +224,27 @@ json TournamentService::Enter(int64_t tournamentId, const json& body) {
                 {tournamentId});
     if (t.rows() == 0) throw ApiError(404, "no_such_tournament", "there is no such tournament");
     if (t.Text(0, 1) == "t") throw ApiError(409, "tournament_over", "the tournament has ended");
+    if (request.value) {
+        // The same request again: its answer never arrived, so the token it held is replaced.
+        auto again = tx.Exec(
+            "UPDATE entrants SET token_hash = $3 WHERE tournament_id = $1 AND request_hash = $2 "
+            "RETURNING id, name",
+            {tournamentId, request, PgParam::Binary(HashToken(token))});
+        if (again.rows() > 0) {
+            tx.Commit();
+            return {{"entrant", again.Int(0, 0)},
+                    {"tournament", tournamentId},
+                    {"name", again.Text(0, 1)},
+                    {"token", token}};
+        }
+    }
     auto n = tx.Exec("SELECT count(*) FROM entrants WHERE tournament_id = $1", {tournamentId});
     if (n.Int(0, 0) >= t.Int(0, 0))
         throw ApiError(409, "tournament_full", "the tournament takes no more entrants");
     auto e = tx.Exec(
-        "INSERT INTO entrants (tournament_id, name, token_hash) VALUES ($1, $2, $3) RETURNING id",
-        {tournamentId, name, PgParam::Binary(HashToken(token))});
+        "INSERT INTO entrants (tournament_id, name, token_hash, request_hash) VALUES ($1, $2, $3, "
+        "$4) RETURNING id",
+        {tournamentId, name, PgParam::Binary(HashToken(token)), request});
     tx.Commit();
     return {
         {"entrant", e.Int(0, 0)}, {"tournament", tournamentId}, {"name", name}, {"token", token}};
@@ -233,17 +259,35 @@ Entrant TournamentService::Authenticate(const std::string& token) {
     return {r.Int(0, 0), r.Int(0, 1), r.Text(0, 2)};
 }
 
-json TournamentService::BeginMatch(const Entrant& entrant, int64_t tournamentId) {
+json TournamentService::BeginMatch(const Entrant& entrant, int64_t tournamentId, const json& body) {
+    // Earlier clients sent any body here, so only "request" is read.
+    const PgParam request = body.is_object() ? RequestHash(body) : PgParam();
     if (entrant.tournamentId != tournamentId)
         throw ApiError(403, "not_entered", "the entrant has not entered this tournament");
     auto db = pool_.Acquire();
     PgTransaction tx(*db);
     tx.Exec("SELECT 1 FROM entrants WHERE id = $1 FOR UPDATE", {entrant.id});
+    // The same request again is the match it began, not another of the entrant's attempts.
+    std::optional<int64_t> again;
+    if (request.value) {
+        auto a = tx.Exec("SELECT id FROM attempts WHERE entrant_id = $1 AND request_hash = $2",
+                         {entrant.id, request});
+        if (a.rows() > 0) again = a.Int(0, 0);
+    }
     auto t = tx.Exec(
         "SELECT seed::text, match_number, match_seconds, balls, starts_at > now(), "
         "ends_at <= now(), max_attempts FROM tournaments WHERE id = $1",
         {tournamentId});
     if (t.rows() == 0) throw ApiError(404, "no_such_tournament", "there is no such tournament");
+    auto answer = [&](int64_t attempt) {
+        return json{{"attempt", attempt},
+                    {"tournament", tournamentId},
+                    {"seed", std::stoull(t.Text(0, 0))},
+                    {"match", t.Int(0, 1)},
+                    {"match_seconds", t.Int(0, 2)},
+                    {"balls", t.Int(0, 3)}};
+    };
+    if (again) return answer(*again);
     if (t.Text(0, 4) == "t")
         throw ApiError(409, "not_started", "the tournament has not started yet");
     if (t.Text(0, 5) == "t") throw ApiError(409, "tournament_over", "the tournament has ended");
@@ -251,16 +295,12 @@ json TournamentService::BeginMatch(const Entrant& entrant, int64_t tournamentId)
     if (used.Int(0, 0) >= t.Int(0, 6))
         throw ApiError(409, "no_attempts_left",
                        "the entrant has played all " + t.Text(0, 6) + " attempts");
-    auto a =
-        tx.Exec("INSERT INTO attempts (entrant_id, tournament_id) VALUES ($1, $2) RETURNING id",
-                {entrant.id, tournamentId});
+    auto a = tx.Exec(
+        "INSERT INTO attempts (entrant_id, tournament_id, request_hash) VALUES ($1, $2, $3) "
+        "RETURNING id",
+        {entrant.id, tournamentId, request});
     tx.Commit();
-    return {{"attempt", a.Int(0, 0)},
-            {"tournament", tournamentId},
-            {"seed", std::stoull(t.Text(0, 0))},
-            {"match", t.Int(0, 1)},
-            {"match_seconds", t.Int(0, 2)},
-            {"balls", t.Int(0, 3)}};
+    return answer(a.Int(0, 0));
 }
 
 json TournamentService::Submit(const Entrant& entrant, int64_t attemptId, const json& body) {

@@ -36,10 +36,13 @@ public:
     /// Tournaments open now or starting within a day.
     nlohmann::json ListTournaments();
     nlohmann::json GetTournament(int64_t id);
-    /// A new entrant; the token is in the answer only.
+    /// A new entrant; the token is in the answer only. With the body's "request" (the client's
+    /// own id), the same request again is the same entrant, with a new token.
     nlohmann::json Enter(int64_t tournamentId, const nlohmann::json& body);
     Entrant Authenticate(const std::string& token);
-    nlohmann::json BeginMatch(const Entrant& entrant, int64_t tournamentId);
+    /// With the body's "request", the same request again is the same match.
+    nlohmann::json BeginMatch(const Entrant& entrant, int64_t tournamentId,
+                              const nlohmann::json& body = nlohmann::json::object());
     /// Idempotent by attempt: the same score and replay again is the same entry.
     nlohmann::json Submit(const Entrant& entrant, int64_t attemptId, const nlohmann::json& body);
     nlohmann::json Abort(const Entrant& entrant, int64_t attemptId);

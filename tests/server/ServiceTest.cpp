@@ -139,6 +139,38 @@ TEST_F(ServiceTest, AReplayIsCheckedBeforeItsScoreIsRankedAndTamperingIsRefused)
     EXPECT_LT(kept.Int(0, 0) * 4, kept.Int(0, 1));
 }
 
+// A retry after a lost answer (a server killed mid-request) must not make a second entrant or
+// spend another of the entrant's attempts.
+TEST_F(ServiceTest, TheSameEnterOrBeginAgainIsTheSameEntrantAndMatch) {
+    const int64_t t = CreateTournament({{"max_attempts", 2}});
+    const json enter = {{"name", "Ada"}, {"request", "enter-0123456789abcdef"}};
+    const auto first = Post(Path("/v1/tournaments/%lld/entrants", t), enter);
+    const auto again = Post(Path("/v1/tournaments/%lld/entrants", t), enter);
+    ASSERT_EQ(again.status, 201) << again.body.dump();
+    EXPECT_EQ(again.body["entrant"], first.body["entrant"]);
+    EXPECT_EQ(Count("entrants"), 1);
+    const std::string token = again.body["token"];
+    // The lost answer's token is replaced by the one that arrived.
+    EXPECT_EQ(Call("GET", "/v1/me/matches", "", first.body["token"]).status, 401);
+
+    const json begin = {{"request", "begin-0123456789abcdef"}};
+    const auto a1 = Post(Path("/v1/tournaments/%lld/matches", t), begin, token);
+    const auto a2 = Post(Path("/v1/tournaments/%lld/matches", t), begin, token);
+    ASSERT_EQ(a2.status, 201) << a2.body.dump();
+    EXPECT_EQ(a2.body, a1.body);
+    EXPECT_EQ(Count("attempts"), 1);
+    // Another request is another match, within the attempts allowed.
+    EXPECT_EQ(Post(Path("/v1/tournaments/%lld/matches", t),
+                   {{"request", "begin-second-0123456789"}}, token)
+                  .status,
+              201);
+    EXPECT_EQ(Post(Path("/v1/tournaments/%lld/matches", t), json::object(), token).status, 409);
+    // A request id too short to be a client's own random one.
+    EXPECT_EQ(
+        Post(Path("/v1/tournaments/%lld/entrants", t), {{"name", "Bo"}, {"request", "1"}}).status,
+        400);
+}
+
 TEST_F(ServiceTest, TheSameSubmissionTwiceIsOneEntry) {
     const std::string replay = RecordedReplay();
     ASSERT_FALSE(replay.empty());

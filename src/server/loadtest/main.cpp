@@ -359,8 +359,10 @@ int main(int argc, char** argv) {
     auto entrantFlow = [&](Service& s, int i) {
         Entrant& e = entrants[static_cast<size_t>(i)];
         const std::string name = "load-" + runTag + "-" + std::to_string(i);
-        auto entered = s.Call("POST", "/v1/tournaments/" + std::to_string(tid) + "/entrants",
-                              json{{"name", name.substr(0, 40)}}.dump(), "");
+        // Request ids make a retry after a lost answer the same entrant and the same match.
+        auto entered =
+            s.Call("POST", "/v1/tournaments/" + std::to_string(tid) + "/entrants",
+                   json{{"name", name.substr(0, 40)}, {"request", "enter-" + name}}.dump(), "");
         e.retries += entered.retries;
         if (entered.status != 201) {
             e.failure = "enter: " + std::to_string(entered.status);
@@ -368,8 +370,8 @@ int main(int argc, char** argv) {
         }
         e.token = entered.body["token"].get<std::string>();
         e.id = entered.body["entrant"].get<int64_t>();
-        auto begun =
-            s.Call("POST", "/v1/tournaments/" + std::to_string(tid) + "/matches", "{}", e.token);
+        auto begun = s.Call("POST", "/v1/tournaments/" + std::to_string(tid) + "/matches",
+                            json{{"request", "begin-" + name}}.dump(), e.token);
         e.retries += begun.retries;
         if (begun.status != 201) {
             e.failure = "begin: " + std::to_string(begun.status);
