@@ -140,7 +140,7 @@ bool ReplayChecks::RunOne() {
     if (stored.rows() == 0) {
         verdict = {CheckVerdict::Kind::Refused, "the replay is missing"};
     } else if (auto replay = Decompress(stored.Bytes(0, 0), 64u << 20)) {
-        verdict = check_(*replay);
+        verdict = CheckKeepingTheClaim(*db, id, *replay);
     } else {
         verdict = {CheckVerdict::Kind::Refused, "the stored replay cannot be read"};
     }
@@ -175,6 +175,37 @@ bool ReplayChecks::RunOne() {
         {id, verdict.kind == CheckVerdict::Kind::Accepted ? "accepted" : "refused",
          verdict.kind == CheckVerdict::Kind::Accepted ? PgParam() : PgParam(verdict.reason)});
     return true;
+}
+
+CheckVerdict ReplayChecks::CheckKeepingTheClaim(PgConnection& db, int64_t id,
+                                                const std::string& replay) {
+    // The claim is renewed while the check runs, so a slow check on a busy machine is not
+    // taken over and run twice; only a dead worker's claim runs out.
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread renew([&] {
+        std::unique_lock lock(m);
+        const auto every = std::chrono::milliseconds(leaseSeconds_ * 1000 / 3);
+        while (!done.wait_for(lock, every, [&] { return finished; })) {
+            try {
+                db.Exec(
+                    "UPDATE attempts SET lease_until = now() + make_interval(secs => $2::int) "
+                    "WHERE id = $1 AND state = 'pending'",
+                    {id, leaseSeconds_});
+            } catch (const std::exception&) {
+                // The store is away: the claim may run out, and then another worker takes it.
+            }
+        }
+    });
+    CheckVerdict verdict = check_(replay);
+    {
+        std::lock_guard lock(m);
+        finished = true;
+    }
+    done.notify_all();
+    renew.join();
+    return verdict;
 }
 
 void ReplayChecks::Loop() {

@@ -41,6 +41,7 @@ public:
 
 private:
     void Loop();
+    CheckVerdict CheckKeepingTheClaim(PgConnection& db, int64_t id, const std::string& replay);
     PgPool& pool_;
     CheckFunction check_;
     int leaseSeconds_;

@@ -117,7 +117,7 @@ TEST_F(VerifierTest, ALateVerdictForACheckAlreadyDecidedChangesNothing) {
             cv.wait(lock, [&] { return release; });
             return CheckVerdict{CheckVerdict::Kind::Refused, "stale"};
         },
-        0, 1);
+        0, 30);
     ReplayChecks quick(
         *pool_,
         [](const std::string&) {
@@ -127,7 +127,9 @@ TEST_F(VerifierTest, ALateVerdictForACheckAlreadyDecidedChangesNothing) {
     std::thread stale([&] { slow.RunOne(); });
     ASSERT_TRUE(WaitFor([&] { return Claimed(attempt); }, 10s));
     EXPECT_FALSE(quick.RunOne()) << "a live claim is not taken";
-    std::this_thread::sleep_for(1200ms);  // the lease runs out
+    // Its claim lapses (its worker lost touch with the store), and another takes the check.
+    pool_->Acquire()->Exec(
+        "UPDATE attempts SET lease_until = now() - interval '1 second' WHERE id = $1", {attempt});
     EXPECT_TRUE(quick.RunOne());
     EXPECT_EQ(State(attempt), "accepted");
     {
@@ -137,6 +139,31 @@ TEST_F(VerifierTest, ALateVerdictForACheckAlreadyDecidedChangesNothing) {
     cv.notify_all();
     stale.join();
     EXPECT_EQ(State(attempt), "accepted");
+}
+
+TEST_F(VerifierTest, ACheckSlowerThanItsLeaseKeepsItsClaim) {
+    const int64_t attempt = PendingScore();
+    ReplayChecks slow(
+        *pool_,
+        [](const std::string&) {
+            std::this_thread::sleep_for(2500ms);
+            return CheckVerdict{CheckVerdict::Kind::Accepted, ""};
+        },
+        0, 1);
+    ReplayChecks quick(
+        *pool_,
+        [](const std::string&) {
+            return CheckVerdict{CheckVerdict::Kind::Refused, "twice"};
+        },
+        0, 1);
+    std::thread running([&] { slow.RunOne(); });
+    ASSERT_TRUE(WaitFor([&] { return Claimed(attempt); }, 10s));
+    std::this_thread::sleep_for(1500ms);  // past the 1 s lease it was claimed with
+    EXPECT_FALSE(quick.RunOne()) << "a running check's claim was taken over";
+    running.join();
+    int tries = 0;
+    EXPECT_EQ(State(attempt, &tries), "accepted");
+    EXPECT_EQ(tries, 1);
 }
 
 TEST_F(VerifierTest, AVerdictReachedWhileTheStoreIsAwayIsWrittenOnceItIsBack) {

@@ -37,7 +37,7 @@ int Usage(const std::string& message) {
 int main(int argc, char** argv) {
     std::string db = std::getenv("HEXPEG_DB") ? std::getenv("HEXPEG_DB") : "";
     std::string checker = (std::filesystem::path(argv[0]).parent_path() / "hexpeg").string();
-    int threads = 1, lease = 300;
+    int threads = 1, lease = 30;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         try {
