@@ -38,14 +38,16 @@ TEST(ServerMigrationsTest, ApplyOnceAndRecordTheirVersion) {
     admin.Exec("CREATE DATABASE " + name);
     {
         PgConnection db(cluster + " dbname=" + name);
-        EXPECT_EQ(ApplyMigrations(db, BuiltInMigrations()), 1);
-        EXPECT_EQ(ApplyMigrations(db, BuiltInMigrations()), 1);
-        EXPECT_EQ(db.Exec("SELECT count(*) FROM schema_migrations").Int(0, 0), 1);
+        const int latest = BuiltInMigrations().back().version;
+        const int64_t count = static_cast<int64_t>(BuiltInMigrations().size());
+        EXPECT_EQ(ApplyMigrations(db, BuiltInMigrations()), latest);
+        EXPECT_EQ(ApplyMigrations(db, BuiltInMigrations()), latest);
+        EXPECT_EQ(db.Exec("SELECT count(*) FROM schema_migrations").Int(0, 0), count);
         // A migration that fails leaves nothing behind and records no version.
         std::vector<Migration> broken = BuiltInMigrations();
-        broken.push_back({2, "0002_broken.sql", "CREATE TABLE half (x int); SELECT nonsense;"});
+        broken.push_back({latest + 1, "broken.sql", "CREATE TABLE half (x int); SELECT nonsense;"});
         EXPECT_THROW(ApplyMigrations(db, broken), StoreError);
-        EXPECT_EQ(db.Exec("SELECT count(*) FROM schema_migrations").Int(0, 0), 1);
+        EXPECT_EQ(db.Exec("SELECT count(*) FROM schema_migrations").Int(0, 0), count);
         EXPECT_EQ(db.Exec("SELECT count(*) FROM pg_tables WHERE tablename = 'half'").Int(0, 0), 0);
     }
     admin.Exec("DROP DATABASE " + name + " WITH (FORCE)");
