@@ -14,6 +14,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
+#include "scenes/SceneValues.h"
 
 namespace hexpeg {
 
@@ -45,16 +46,14 @@ PrefabRef MakeHexTemplate() {
     return prefab;
 }
 
-void ApplyHexFieldSceneValues(HexManager& manager) {
-    // 16 columns × 19 rows at size 1.15: columns 0.435 apart span the 6.75 board, rows 0.5
-    // apart run from 3.75 down to −5.25.
+void ApplyHexFieldSceneValues(HexManager& manager, const SceneValues& values) {
     manager.hexTemplate = MakeHexTemplate();
-    manager.hexSize = 1.15f;
-    manager.hexesWidth = 16;
-    manager.hexesHeight = 19;
-    manager.xOffset = -8.5f * (1.15f / 2.3f / 1.15f);
-    manager.yOffset = 4.25f;
-    manager.gradientLength = 3;
+    manager.hexSize = values.Float("HexManager", "hexSize");
+    manager.hexesWidth = values.Int("HexManager", "hexesWidth");
+    manager.hexesHeight = values.Int("HexManager", "hexesHeight");
+    manager.xOffset = values.Float("HexManager", "xOffset");
+    manager.yOffset = values.Float("HexManager", "yOffset");
+    manager.gradientLength = values.Int("HexManager", "gradientLength");
 }
 
 namespace {

@@ -202,8 +202,7 @@ void BuildBalls(Entity& canvas, GameManager& game, BallsManager& balls) {
     balls.elementsCanvasGroups.emplace_back(panel.entity().AddComponent<CanvasGroup>());
 }
 
-void BuildBanner(Scene& scene, Entity& canvas, GameManager& game) {
-    const SceneValues values("main");
+void BuildBanner(Scene& scene, Entity& canvas, GameManager& game, const SceneValues& values) {
     RectTransform& rect =
         Element(canvas, "StatusBanner", {0.5f, 0.5f}, {0.0f, 120.0f}, {1040.0f, 420.0f});
     Text& text = Label(rect, "", 118.0f, Color::White());
@@ -216,15 +215,13 @@ void BuildBanner(Scene& scene, Entity& canvas, GameManager& game) {
     status.statusTextTransform = Ref<Transform>(rect.transform());
     status.statustext = Ref<Text>(text);
     status.startString = "GO!";
-    status.startColor = values.Colour("StatusManager", "startColor", Color::FromHex(0x8CFF5A));
+    status.startColor = values.Colour("StatusManager", "startColor");
     status.extraBallString = "EXTRA BALL";
-    status.extraBallColor =
-        values.Colour("StatusManager", "extraBallColor", Color::FromHex(0xFFD23F));
+    status.extraBallColor = values.Colour("StatusManager", "extraBallColor");
     status.levelClearString = "LEVEL CLEAR";
-    status.levelClearColor =
-        values.Colour("StatusManager", "levelClearColor", Color::FromHex(0x5CF2FF));
+    status.levelClearColor = values.Colour("StatusManager", "levelClearColor");
     status.timeUpString = "TIME UP";
-    status.timeUpColor = values.Colour("StatusManager", "timeUpColor", Color::FromHex(0xFF5A4A));
+    status.timeUpColor = values.Colour("StatusManager", "timeUpColor");
     game.statusManager = Ref<StatusManager>(status);
 }
 
@@ -246,7 +243,7 @@ PrefabRef ShotFeedbackTemplate() {
 
 }  // namespace
 
-void BuildMatchHud(Scene& scene, GameManager& game) {
+void BuildMatchHud(Scene& scene, GameManager& game, const SceneValues& values) {
     Canvas& canvas = Canvas::Create(scene, "HudCanvas");
     ScoreManager* score = FieldOrInstance(game.scoreManager);
     BallsManager* balls = FieldOrInstance(game.ballsManager);
@@ -255,7 +252,7 @@ void BuildMatchHud(Scene& scene, GameManager& game) {
     BuildTimer(scene, canvas.entity(), game, score);
     BuildPauseButton(canvas.entity(), game, score);
     if (balls) BuildBalls(canvas.entity(), game, *balls);
-    BuildBanner(scene, canvas.entity(), game);  // last: drawn over the rest
+    BuildBanner(scene, canvas.entity(), game, values);  // last: drawn over the rest
     game.shotFeedbackUITemplate = ShotFeedbackTemplate();
 }
 

@@ -1,31 +1,11 @@
 #include "scenes/LobbyContent.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "assets/GameArt.h"
 #include "scenes/SceneValues.h"
 
 namespace hexpeg {
 
 using namespace platform;
-
-namespace {
-
-// Read quietly: a bad value is the match's to report, once, when it loads; the lobby keeps the
-// default rules meanwhile.
-int QuietInt(const nlohmann::json& doc, const char* component, const char* field, int low, int high,
-             int fallback) {
-    const auto c = doc.find(component);
-    if (c == doc.end() || !c->is_object()) return fallback;
-    const auto f = c->find(field);
-    if (f == c->end() || !f->is_number_integer()) return fallback;
-    const auto value = f->get<int64_t>();
-    return value >= low && value <= high ? static_cast<int>(value) : fallback;
-}
-
-}  // namespace
 
 LobbyStyle BuildLobbyStyle() {
     LobbyStyle style;
@@ -42,11 +22,12 @@ LobbyStyle BuildLobbyStyle() {
 }
 
 void ReadMatchRules(LobbyStyle& style) {
-    std::ifstream file(SceneValues::ContentDir() + "/values/main.json");
-    const nlohmann::json doc = nlohmann::json::parse(file, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_object()) {
-        style.matchSeconds = QuietInt(doc, "GameManager", "matchTime", 1, 3600, style.matchSeconds);
-        style.balls = QuietInt(doc, "GameManager", "ballAmount", 1, 50, style.balls);
+    // The match's own rules, read quietly: a bad values file is the match's to report, once,
+    // when it loads; the lobby keeps the default rules meanwhile.
+    const SceneValues values("main", /*quiet=*/true);
+    if (values.error().empty()) {
+        style.matchSeconds = values.Int("GameManager", "matchTime");
+        style.balls = values.Int("GameManager", "ballAmount");
     }
 }
 

@@ -151,9 +151,9 @@ LoadedContent LoadMatchContent(const SceneValues& values) {
         content.refusal = values.error();
         return content;
     }
-    content.counts = {values.Int("PegManager", "numberOfWoodenPegs", 6),
-                      values.Int("PegManager", "numberOfOctoPegs", 3),
-                      values.Int("PegManager", "numberOfPowerUpPegs", 2)};
+    content.counts = {values.Int("PegManager", "numberOfWoodenPegs"),
+                      values.Int("PegManager", "numberOfOctoPegs"),
+                      values.Int("PegManager", "numberOfPowerUpPegs")};
     // A set with one bad file is refused whole: the others alone would make this device's
     // boards differ from every other entrant's.
     content.boards = BoardLoader::Load(SceneValues::ContentDir() + "/boards", content.counts,
@@ -204,7 +204,7 @@ void BuildMain(Scene& scene) {
     BallsManager& balls = scene.CreateEntity("BallsManager").AddComponent<BallsManager>();
     ScoreManager& score = scene.CreateEntity("ScoreManager").AddComponent<ScoreManager>();
     HexManager& hexes = scene.CreateEntity("HexManager").AddComponent<HexManager>();
-    ApplyHexFieldSceneValues(hexes);
+    ApplyHexFieldSceneValues(hexes, values);
 
     // Walls on three sides; the prediction copies them whole.
     std::vector<Ref<Entity>> walls;
@@ -235,11 +235,11 @@ void BuildMain(Scene& scene) {
     ballEntity.SetTag("Ball");
     CircleCollider2D& ballShape = ballEntity.AddComponent<CircleCollider2D>();
     ballShape.SetRadius(kBallRadius);
-    ballShape.SetSharedMaterial(std::make_shared<PhysicsMaterial2D>(PhysicsMaterial2D{
-        values.Float("Ball", "friction", 0.05f), values.Float("Ball", "bounciness", 0.62f)}));
+    ballShape.SetSharedMaterial(std::make_shared<PhysicsMaterial2D>(
+        PhysicsMaterial2D{values.Float("Ball", "friction"), values.Float("Ball", "bounciness")}));
     Rigidbody2D& body = ballEntity.AddComponent<Rigidbody2D>();
     body.SetBodyType(RigidbodyType2D::Static);
-    body.SetDrag(values.Float("Ball", "linearDrag", 0.05f));
+    body.SetDrag(values.Float("Ball", "linearDrag"));
     body.SetCollisionDetectionMode(CollisionDetectionMode2D::Continuous);
     TrailRenderer& trail = ballEntity.AddComponent<TrailRenderer>();
     trail.startWidth = 0.26f;
@@ -276,20 +276,20 @@ void BuildMain(Scene& scene) {
     canon.ball = Ref<Ball>(ball);
     canon.pegManager = Ref<PegManager>(pegs);
     canon.explosionTemplate = MuzzleFlash();
-    canon.shootForce = values.Float("Canon", "shootForce", 26.0f);
-    canon.dragSensitivity = values.Float("Canon", "dragSensitivity", 1.6f);
-    canon.maxAngle = values.Int("Canon", "maxAngle", 150);
-    canon.originalLineColor = values.Colour("Canon", "originalLineColor", Color::White());
-    canon.specialStartLineColor = values.Colour("Canon", "specialStartLineColor", Color::White());
-    canon.specialEndLineColor = values.Colour("Canon", "specialEndLineColor", Color::White());
+    canon.shootForce = values.Float("Canon", "shootForce");
+    canon.dragSensitivity = values.Float("Canon", "dragSensitivity");
+    canon.maxAngle = values.Int("Canon", "maxAngle");
+    canon.originalLineColor = values.Colour("Canon", "originalLineColor");
+    canon.specialStartLineColor = values.Colour("Canon", "specialStartLineColor");
+    canon.specialEndLineColor = values.Colour("Canon", "specialEndLineColor");
     canon.walls = walls;
 
     BuildBarrel(scene, {0, kBarrelPathY, 0});
 
     Entity& match = scene.CreateEntity("GameManager");
     GameManager& game = match.AddComponent<GameManager>();
-    game.ballAmount = values.Int("GameManager", "ballAmount", 7);
-    game.matchTime = values.Int("GameManager", "matchTime", 180);
+    game.ballAmount = values.Int("GameManager", "ballAmount");
+    game.matchTime = values.Int("GameManager", "matchTime");
     game.canon = Ref<Canon>(canon);
     game.pegManager = Ref<PegManager>(pegs);
     game.ballsManager = Ref<BallsManager>(balls);
@@ -297,13 +297,13 @@ void BuildMain(Scene& scene) {
     game.hexManager = Ref<HexManager>(hexes);
 
     // Scene pieces built in their own files, each wiring itself into the match controller.
-    BuildResults(scene, game);  // before the pause screen, which opens it
-    BuildMatchPresentation(scene, game);
-    BuildMatchHud(scene, game);
-    BuildPrediction(scene, canon);
+    BuildResults(scene, game, values);  // before the pause screen, which opens it
+    BuildMatchPresentation(scene, game, values);
+    BuildMatchHud(scene, game, values);
+    BuildPrediction(scene, canon, values);
     BuildPauseScreen(scene, game);
     BuildPreMatchScreen(scene, game);
-    BuildMatchController(scene, game);
+    BuildMatchController(scene, game, values);
     BuildMatchTutorial(game);
 
     board.SetActive(true);  // draws the board now that its containers and library are set

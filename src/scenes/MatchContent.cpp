@@ -33,12 +33,11 @@ PrefabRef PegPointsTemplate() {
     return prefab;
 }
 
-void BuildMatchController(Scene&, GameManager& game) {
-    const SceneValues values("main");
+void BuildMatchController(Scene&, GameManager& game, const SceneValues& values) {
     game.pegPointsUITemplate = PegPointsTemplate();
-    game.basePegScore = values.Int("GameManager", "basePegScore", game.basePegScore);
-    game.longShotBonus = values.Int("GameManager", "longShotBonus", game.longShotBonus);
-    game.longShotTime = values.Float("GameManager", "longShotTime", game.longShotTime);
+    game.basePegScore = values.Int("GameManager", "basePegScore");
+    game.longShotBonus = values.Int("GameManager", "longShotBonus");
+    game.longShotTime = values.Float("GameManager", "longShotTime");
 }
 
 }  // namespace hexpeg

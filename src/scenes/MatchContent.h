@@ -7,6 +7,7 @@
 namespace hexpeg {
 
 class GameManager;
+class SceneValues;
 
 /// The floating points label of a counted peg: a world text that its PegPoints colours,
 /// grows and removes.
@@ -14,6 +15,6 @@ platform::PrefabRef PegPointsTemplate();
 
 /// Gives the match controller its points label and its scoring values from the scene's
 /// values file.
-void BuildMatchController(platform::Scene& scene, GameManager& game);
+void BuildMatchController(platform::Scene& scene, GameManager& game, const SceneValues& values);
 
 }  // namespace hexpeg

@@ -87,12 +87,10 @@ PrefabRef MakeDummyBallTemplate(const Ball& ball) {
     });
 }
 
-void BuildPrediction(Scene&, Canon& canon) {
-    const SceneValues values("main");
-    canon.maxIterations = values.Int("Canon", "maxIterations", canon.maxIterations);
-    canon.maxCollisions = values.Int("Canon", "maxCollisions", canon.maxCollisions);
-    canon.maxStraightIterations =
-        values.Int("Canon", "maxStraightIterations", canon.maxStraightIterations);
+void BuildPrediction(Scene&, Canon& canon, const SceneValues& values) {
+    canon.maxIterations = values.Int("Canon", "maxIterations");
+    canon.maxCollisions = values.Int("Canon", "maxCollisions");
+    canon.maxStraightIterations = values.Int("Canon", "maxStraightIterations");
     canon.currentMaxIterations = canon.maxIterations;
 
     if (const Ball* ball = canon.ball.get()) canon.dummyBallTemplate = MakeDummyBallTemplate(*ball);
@@ -105,7 +103,7 @@ void BuildPrediction(Scene&, Canon& canon) {
     // Dots that crawl along the line as the prediction's fixed steps scroll it.
     if (LineRenderer* line = canon.lineRenderer.get()) {
         if (const SpritePtr dash = GameArt::Get("aim_dash")) line->texture = dash->texture();
-        line->textureTileLength = values.Float("Canon", "lineDashLength", 0.32f);
+        line->textureTileLength = values.Float("Canon", "lineDashLength");
     }
 }
 

@@ -7,6 +7,7 @@
 namespace hexpeg {
 
 class Canon;
+class SceneValues;
 class Ball;
 
 /// The dummy ball's template: the real ball's collider, material, mass and damping, so the
@@ -16,6 +17,6 @@ platform::PrefabRef MakeDummyBallTemplate(const Ball& ball);
 /// The copy templates of every peg shape and the aim line's dashes, wired into the cannon;
 /// the cannon's ball must be set. Scene values: Canon.maxIterations, maxCollisions,
 /// maxStraightIterations.
-void BuildPrediction(platform::Scene& scene, Canon& canon);
+void BuildPrediction(platform::Scene& scene, Canon& canon, const SceneValues& values);
 
 }  // namespace hexpeg

@@ -238,9 +238,8 @@ SceneAudio BuildSceneAudio(Scene& scene, const std::string& musicClip) {
     return out;
 }
 
-void BuildMatchPresentation(Scene& scene, GameManager& game) {
-    const SceneValues values("main");
-    const Color base = values.Colour("Camera", "backgroundColor", Color::FromHex(0x142A6B));
+void BuildMatchPresentation(Scene& scene, GameManager& game, const SceneValues& values) {
+    const Color base = values.Colour("Camera", "backgroundColor");
     BuildBackground(scene, game, base);
 
     const SceneAudio audio = BuildSceneAudio(scene, "matchMusicClip");

@@ -12,6 +12,7 @@ namespace hexpeg {
 
 class AudioManager;
 class GameManager;
+class SceneValues;
 
 /// What BuildSceneAudio made: the sound manager and the five sources, for the scene's sound
 /// and music switches.
@@ -35,6 +36,6 @@ SceneAudio BuildSceneAudio(platform::Scene& scene, const std::string& musicClip)
 /// bobbing water rows that the colour scheme paints, the sounds and music, the top shade, the
 /// fade cover and the display fitter, all wired into `game`. Call once the scene's camera, its
 /// Library and its GameManager exist.
-void BuildMatchPresentation(platform::Scene& scene, GameManager& game);
+void BuildMatchPresentation(platform::Scene& scene, GameManager& game, const SceneValues& values);
 
 }  // namespace hexpeg

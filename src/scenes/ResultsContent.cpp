@@ -181,8 +181,7 @@ Entity& BuildBackdrop(Entity& panel) {
 
 }  // namespace
 
-void BuildResults(Scene& scene, GameManager& game) {
-    const SceneValues values("main");
+void BuildResults(Scene& scene, GameManager& game, const SceneValues& values) {
     Canvas& canvas = Canvas::Create(scene, "ResultsCanvas");
     canvas.sortingOrder = kResultsCanvasOrder;
 
@@ -191,7 +190,7 @@ void BuildResults(Scene& scene, GameManager& game) {
     Entity& results = root.entity();
     results.SetActive(false);  // activating it opens the results
     ResultsManager& manager = results.AddComponent<ResultsManager>();
-    manager.autoSubmitTime = values.Int("ResultsManager", "autoSubmitTime", 10);
+    manager.autoSubmitTime = values.Int("ResultsManager", "autoSubmitTime");
     manager.scoreManager = game.scoreManager;
 
     // The hex count shows over the board, before the breakdown, on a HUD-dark card of its own.

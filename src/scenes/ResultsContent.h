@@ -7,9 +7,10 @@
 namespace hexpeg {
 
 class GameManager;
+class SceneValues;
 
 /// Builds the results canvas with its ResultsManager (switched off until the match ends) and
 /// wires it into the match controller.
-void BuildResults(platform::Scene& scene, GameManager& game);
+void BuildResults(platform::Scene& scene, GameManager& game, const SceneValues& values);
 
 }  // namespace hexpeg

@@ -38,7 +38,7 @@ std::string FindContentDir() {
     return "content";
 }
 
-enum class Kind { Whole, Number, Colour, Bool };
+enum class Kind { Whole, Number, Colour };
 
 struct Range {
     const char* component;
@@ -74,6 +74,12 @@ constexpr Range kRanges[] = {
     {"GameManager", "longShotBonus", Kind::Whole, 0, 10000},
     {"GameManager", "longShotTime", Kind::Number, 0.1, 30.0},
     {"ResultsManager", "autoSubmitTime", Kind::Whole, 1, 120},
+    {"HexManager", "hexSize", Kind::Number, 0.2, 5.0},
+    {"HexManager", "hexesWidth", Kind::Whole, 1, 64},
+    {"HexManager", "hexesHeight", Kind::Whole, 1, 64},
+    {"HexManager", "xOffset", Kind::Number, -20.0, 20.0},
+    {"HexManager", "yOffset", Kind::Number, -20.0, 20.0},
+    {"HexManager", "gradientLength", Kind::Whole, 1, 32},
     {"StatusManager", "startColor", Kind::Colour},
     {"StatusManager", "extraBallColor", Kind::Colour},
     {"StatusManager", "levelClearColor", Kind::Colour},
@@ -107,20 +113,22 @@ std::string SceneValues::ContentDir() {
     return found;
 }
 
-SceneValues::SceneValues(const std::string& scene) {
+SceneValues::SceneValues(const std::string& scene, bool quiet) {
     const std::string path = ContentDir() + "/values/" + scene + ".json";
     std::string text, why;
     if (ReadRegularFile(path, kMaxFileBytes, text, why) != ReadStatus::Ok) {
         origin_ = path;
+        quiet_ = quiet;
         Fail(path + ": cannot be read (" + why + ")");
         return;
     }
-    *this = FromText(text, path);
+    *this = FromText(text, path, quiet);
 }
 
-SceneValues SceneValues::FromText(const std::string& text, const std::string& origin) {
+SceneValues SceneValues::FromText(const std::string& text, const std::string& origin, bool quiet) {
     SceneValues v;
     v.origin_ = origin;
+    v.quiet_ = quiet;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         v.Fail(origin + ": not a JSON object of components");
@@ -132,23 +140,25 @@ SceneValues SceneValues::FromText(const std::string& text, const std::string& or
             return v;
         }
     v.doc_ = std::move(doc);
-    // Every known value at once, so a bad one stops the load rather than a later lookup.
+    // Every known value at once, so a missing or bad one stops the load rather than a lookup.
     for (const Range& r : kRanges)
         if (!v.Check(r.component, r.field)) break;
     return v;
 }
 
 bool SceneValues::Check(const std::string& component, const std::string& field) const {
-    // A field the table does not know is checked by its lookup alone.
-    const Range* range = RangeOf(component, field);
-    const nlohmann::json* v = Find(component, field);
-    if (!range || !v) return true;
     const std::string name = origin_ + ": " + component + "." + field;
+    const Range* range = RangeOf(component, field);
+    if (!range) {
+        Fail(name + " is not a value the game reads");
+        return false;
+    }
+    const nlohmann::json* v = Find(component, field);
+    if (!v) {
+        Fail(name + " is missing");
+        return false;
+    }
     switch (range->kind) {
-        case Kind::Bool:
-            if (v->is_boolean()) return true;
-            Fail(name + " must be true or false");
-            return false;
         case Kind::Colour:
             if (IsColour(*v)) return true;
             Fail(name + " must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
@@ -177,7 +187,7 @@ bool SceneValues::Check(const std::string& component, const std::string& field) 
 void SceneValues::Fail(const std::string& message) const {
     if (!error_.empty()) return;
     error_ = message;
-    Log::Error(message);
+    if (!quiet_) Log::Error(message);
 }
 
 const nlohmann::json* SceneValues::Find(const std::string& component,
@@ -188,48 +198,35 @@ const nlohmann::json* SceneValues::Find(const std::string& component,
     return f == c->end() ? nullptr : &*f;
 }
 
-float SceneValues::Float(const std::string& component, const std::string& field,
-                         float fallback) const {
-    const nlohmann::json* v = Find(component, field);
-    if (!v || !Check(component, field)) return fallback;
-    if (!v->is_number() || !std::isfinite(v->get<double>())) {
-        Fail(origin_ + ": " + component + "." + field + " must be a finite number");
-        return fallback;
+const nlohmann::json* SceneValues::Lookup(const std::string& component, const std::string& field,
+                                          bool colour) const {
+    if (!error_.empty() || !Check(component, field)) return nullptr;
+    if (colour != (RangeOf(component, field)->kind == Kind::Colour)) {
+        Fail(origin_ + ": " + component + "." + field + " is read as " +
+             (colour ? "a colour" : "a number") + " but is not one");
+        return nullptr;
     }
-    return v->get<float>();
+    return Find(component, field);
 }
 
-int SceneValues::Int(const std::string& component, const std::string& field, int fallback) const {
-    const nlohmann::json* v = Find(component, field);
-    if (!v || !Check(component, field)) return fallback;
-    if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX) {
+float SceneValues::Float(const std::string& component, const std::string& field) const {
+    const nlohmann::json* v = Lookup(component, field, false);
+    return v ? v->get<float>() : 0.0f;
+}
+
+int SceneValues::Int(const std::string& component, const std::string& field) const {
+    const nlohmann::json* v = Lookup(component, field, false);
+    if (v && !v->is_number_integer()) {
         Fail(origin_ + ": " + component + "." + field + " must be a whole number");
-        return fallback;
+        return 0;
     }
-    return v->get<int>();
+    return v ? v->get<int>() : 0;
 }
 
-bool SceneValues::Bool(const std::string& component, const std::string& field,
-                       bool fallback) const {
-    const nlohmann::json* v = Find(component, field);
-    if (!v || !Check(component, field)) return fallback;
-    if (!v->is_boolean()) {
-        Fail(origin_ + ": " + component + "." + field + " must be true or false");
-        return fallback;
-    }
-    return v->get<bool>();
-}
-
-Color SceneValues::Colour(const std::string& component, const std::string& field,
-                          Color fallback) const {
-    const nlohmann::json* v = Find(component, field);
-    if (!v || !Check(component, field)) return fallback;
-    const std::string s = v->is_string() ? v->get<std::string>() : std::string();
-    if (!IsColour(*v)) {
-        Fail(origin_ + ": " + component + "." + field +
-             " must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-        return fallback;
-    }
+Color SceneValues::Colour(const std::string& component, const std::string& field) const {
+    const nlohmann::json* v = Lookup(component, field, true);
+    if (!v) return Color::White();
+    const std::string s = v->get<std::string>();
     const uint32_t rgb = static_cast<uint32_t>(std::stoul(s.substr(1, 6), nullptr, 16));
     const float alpha = s.size() == 9 ? std::stoul(s.substr(7, 2), nullptr, 16) / 255.0f : 1.0f;
     return Color::FromHex(rgb, alpha);

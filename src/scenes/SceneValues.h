@@ -11,23 +11,26 @@
 namespace hexpeg {
 
 /// One file, `content/values/<scene>.json`: an object per component, keyed by the names the
-/// components give their fields: {"Canon": {"shootForce": 9.5}, ...}. A value that is missing
-/// keeps the component's own. Every value the game reads has a type and a range, checked when
-/// the file is read: one of the wrong type or out of range is an error naming file, field and
-/// range, and its lookups keep their defaults.
+/// components give their fields: {"Canon": {"shootForce": 9.5}, ...}. It is the one source of
+/// the values it holds: every value the game reads has a type and a range, and all of them
+/// are checked when the file is read, so a missing one, one of the wrong type or one out of
+/// range is one error naming file, field and range before any scene is built on it. Read it
+/// once per scene and hand it to the builders.
 class SceneValues {
 public:
-    /// Reads the file; on failure `error()` says why and every lookup keeps its default.
-    explicit SceneValues(const std::string& scene);
+    /// Reads the file; on failure `error()` says why (logged unless `quiet`) and no lookup
+    /// may be played.
+    explicit SceneValues(const std::string& scene, bool quiet = false);
     /// From text (tests, fuzzing); `origin` names it in messages.
-    static SceneValues FromText(const std::string& text, const std::string& origin);
+    static SceneValues FromText(const std::string& text, const std::string& origin,
+                                bool quiet = false);
 
-    float Float(const std::string& component, const std::string& field, float fallback) const;
-    int Int(const std::string& component, const std::string& field, int fallback) const;
-    bool Bool(const std::string& component, const std::string& field, bool fallback) const;
+    /// A value of the file. Asking for one the game does not know is an error too; after
+    /// any error the lookups give 0 or white.
+    float Float(const std::string& component, const std::string& field) const;
+    int Int(const std::string& component, const std::string& field) const;
     /// "#RRGGBB" or "#RRGGBBAA".
-    platform::Color Colour(const std::string& component, const std::string& field,
-                           platform::Color fallback) const;
+    platform::Color Colour(const std::string& component, const std::string& field) const;
     /// The first problem met (reading or a lookup), or empty.
     const std::string& error() const { return error_; }
     /// The one folder of the game's content (values/ and boards/): HEXPEG_CONTENT_DIR when set,
@@ -39,10 +42,15 @@ private:
     SceneValues() = default;
     const nlohmann::json* Find(const std::string& component, const std::string& field) const;
     void Fail(const std::string& message) const;
-    // The field's type and range, when present; false (and the error set) when it fails.
+    // The known field, present, of its type and in its range; false (and the error set) when
+    // it is not.
     bool Check(const std::string& component, const std::string& field) const;
+    // The checked value of the kind asked for, or nullptr (and the error set).
+    const nlohmann::json* Lookup(const std::string& component, const std::string& field,
+                                 bool colour) const;
 
     std::string origin_;
+    bool quiet_ = false;
     nlohmann::json doc_ = nlohmann::json::object();
     mutable std::string error_;
 };

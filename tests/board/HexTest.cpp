@@ -22,6 +22,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
 #include "scenes/BoardContent.h"
+#include "scenes/SceneValues.h"
 #include "shooting/Ball.h"
 #include "support/TestApp.h"
 
@@ -266,7 +267,7 @@ TEST_F(HexTest, TheGridGrowsOneColumnPerFrameThenFinishes) {
 }
 
 TEST_F(HexTest, TheMatchFieldIsStaticTriggersOnOneSharedBodyBehindThePegs) {
-    ApplyHexFieldSceneValues(*manager);
+    ApplyHexFieldSceneValues(*manager, SceneValues("main"));
     const int tiles = manager->hexesWidth * manager->hexesHeight;
     EXPECT_GE(tiles, 250);
     EXPECT_LE(tiles, 350);

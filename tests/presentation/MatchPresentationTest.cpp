@@ -18,6 +18,7 @@
 #include "presentation/Library.h"
 #include "scenes/MatchLibrary.h"
 #include "scenes/PresentationContent.h"
+#include "scenes/SceneValues.h"
 #include "support/TestApp.h"
 
 namespace hexpeg {
@@ -33,7 +34,7 @@ struct MatchScene {
         camera = &Camera::CreateMain(scene);
         FillMatchLibrary(scene.CreateEntity("Library").AddComponent<Library>());
         game = &scene.CreateEntity("GameManager").AddComponent<GameManager>();
-        BuildMatchPresentation(scene, *game);
+        BuildMatchPresentation(scene, *game, SceneValues("main"));
     }
     static ApplicationOptions Options(int width, int height) {
         ApplicationOptions o = test::HeadlessOptions();

@@ -118,7 +118,7 @@ protected:
             wall.SetPrefab(std::make_shared<Prefab>(w.name, build));
             canon->walls.emplace_back(wall);
         }
-        BuildPrediction(scene, *canon);
+        BuildPrediction(scene, *canon, SceneValues("main"));
         canon->maxIterations = 50;
         canon->maxCollisions = 1;
         canon->maxStraightIterations = 15;
