@@ -14,6 +14,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
+#include "scenes/BuilderKit.h"
 #include "scenes/SceneValues.h"
 
 namespace hexpeg {
@@ -60,16 +61,6 @@ namespace {
 
 constexpr int kBarrelSortingOrder = 25;
 
-Entity& SpriteChild(Scene& scene, Entity& parent, const char* name, const char* art, Vec2 at,
-                    int order) {
-    Entity& e = scene.CreateEntity(name, &parent);
-    e.transform().SetLocalPosition({at.x, at.y, 0.0f});
-    auto& sprite = e.AddComponent<SpriteRenderer>();
-    sprite.SetSprite(GameArt::Get(art));
-    sprite.sortingOrder = order;
-    return e;
-}
-
 PrefabRef SplashEffectTemplate() {
     static const PrefabRef prefab =
         std::make_shared<Prefab>("BarrelSplashEffect", [](Entity& root) {
@@ -113,14 +104,16 @@ Entity& BuildBarrel(Scene& scene, Vec3 at) {
     floor.SetOffset({0.0f, kBarrelBottomY + kBarrelRimThickness * 0.5f});
 
     // Behind the barrel, so it rises out of it; hidden until a catch.
-    Entity& splash =
-        SpriteChild(scene, root, "Splash", "barrel_splash", {0.0f, 0.0f}, kBarrelSortingOrder - 1);
+    Entity& splash = kit::Sprite(scene, &root, "Splash", "barrel_splash", {0.0f, 0.0f, 0.0f},
+                                 kBarrelSortingOrder - 1)
+                         .entity();
     splash.GetComponent<SpriteRenderer>()->SetEnabled(false);
     Entity& splashAt = scene.CreateEntity("SplashPosition", &root);
     splashAt.transform().SetLocalPosition({0.0f, kBarrelOpeningY, 0.0f});
     // On the barrel's front, not above it: pegs stand a ball's width over the rim.
-    Entity& sign = SpriteChild(scene, root, "TwoTimesMultiplier", "sign_x2", {0.28f, -0.04f},
-                               kBarrelSortingOrder + 2);
+    Entity& sign = kit::Sprite(scene, &root, "TwoTimesMultiplier", "sign_x2", {0.28f, -0.04f, 0.0f},
+                               kBarrelSortingOrder + 2)
+                       .entity();
     sign.transform().SetLocalEulerAngles({0.0f, 0.0f, -10.0f});
 
     auto& motion = root.AddComponent<Animator>();

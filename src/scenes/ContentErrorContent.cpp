@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/BuilderKit.h"
 #include "screens/ContentErrorScreen.h"
 
 namespace hexpeg {
@@ -20,17 +21,11 @@ using namespace platform;
 
 namespace {
 
+using kit::Element;
+
 constexpr Color kInk = Color::FromHex(0x1A1640);
 constexpr Color kGold = Color::FromHex(0xFFD447);
 constexpr Color kBackground = Color::FromHex(0x16235C);
-
-RectTransform& Element(Entity& parent, const std::string& name, Vec2 at, Vec2 size) {
-    RectTransform& rt = RectTransform::Create(parent, name);
-    rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rt.SetAnchoredPosition(at);
-    rt.sizeDelta = size;
-    return rt;
-}
 
 Text& Label(Entity& parent, const std::string& name, const std::string& text, Vec2 at, Vec2 size,
             float fontSize, Color colour) {

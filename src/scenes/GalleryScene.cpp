@@ -27,12 +27,15 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/BuilderKit.h"
 
 namespace hexpeg {
 
 using namespace platform;
 
 namespace {
+
+using kit::Element;
 
 // One colour scheme for the board page, close to what a match draws.
 constexpr Color kBase = Color::FromHex(0x1C2A66);
@@ -120,16 +123,6 @@ struct Builder {
         t.bold = bold;
         t.sortingOrder = sortingOrder;
         return t;
-    }
-
-    RectTransform& Element(Entity& parent, const std::string& name, Vec2 anchor, Vec2 pos,
-                           Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
-        RectTransform& rt = RectTransform::Create(parent, name);
-        rt.SetAnchors(anchor, anchor);
-        rt.pivot = pivot;
-        rt.SetAnchoredPosition(pos);
-        rt.sizeDelta = size;
-        return rt;
     }
 
     Image& UIImage(Entity& parent, const std::string& art, Vec2 anchor, Vec2 pos, Vec2 size,
@@ -412,7 +405,7 @@ void BuildInterfacePage(Builder& b, GalleryScene& gallery, GalleryScene::Page& p
     // The gradient meets the sky's lowest row, so the two read as one backdrop.
     const TexturePtr& skyTexture = b.Get("sky")->texture();
     constexpr float kSkyHeight = 640.0f;
-    RectTransform& bgRt = b.Element(root, "gradient", {0, 0}, {0, 0}, {0, 0});
+    RectTransform& bgRt = Element(root, "gradient", {0, 0}, {0, 0}, {0, 0});
     bgRt.Stretch();
     bgRt.sizeDelta.y = -kSkyHeight;  // from the bottom up to where the sky starts
     bgRt.SetAnchoredPosition({0, -kSkyHeight * 0.5f});
@@ -420,7 +413,7 @@ void BuildInterfacePage(Builder& b, GalleryScene& gallery, GalleryScene::Page& p
     bg.texture = Gradient(Color::FromHex(0x0E5F7A), skyTexture->GetPixel(0, 0).WithAlpha(1.0f));
     bg.raycastTarget = false;
 
-    RectTransform& skyRt = b.Element(root, "sky", {0.5f, 1}, {0, 0}, {0, kSkyHeight}, {0.5f, 1});
+    RectTransform& skyRt = Element(root, "sky", {0.5f, 1}, {0, 0}, {0, kSkyHeight}, {0.5f, 1});
     skyRt.SetAnchors({0, 1}, {1, 1});
     auto& sky = skyRt.entity().AddComponent<RawImage>();
     sky.texture = skyTexture;
@@ -505,7 +498,7 @@ void BuildInterfaceSpritesPage(Builder& b, GalleryScene::Page& page, Entity& can
     rootRt.Stretch();
     page.ui = rootRt.entity();
     Entity& root = rootRt.entity();
-    RectTransform& bgRt = b.Element(root, "gradient", {0, 0}, {0, 0}, {0, 0});
+    RectTransform& bgRt = Element(root, "gradient", {0, 0}, {0, 0}, {0, 0});
     bgRt.Stretch();
     auto& bg = bgRt.entity().AddComponent<RawImage>();
     bg.texture = Gradient(Color::FromHex(0x0B1028), Color::FromHex(0x25306A));

@@ -14,9 +14,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/ApplicationSetup.h"
+#include "scenes/BuilderKit.h"
 #include "scenes/LegalTexts.h"
 #include "scenes/PresentationContent.h"
-#include "scenes/ScreensContent.h"
 #include "scenes/TutorialContent.h"
 #include "screens/HomeScreenManager.h"
 #include "screens/LegalPanel.h"
@@ -24,7 +24,7 @@
 namespace hexpeg {
 
 using namespace platform;
-using namespace screens;
+using namespace kit;
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/BuilderKit.h"
 #include "scenes/SceneValues.h"
 
 namespace hexpeg {
@@ -27,6 +28,8 @@ namespace hexpeg {
 using namespace platform;
 
 namespace {
+
+using kit::Element;
 
 // Canvas units (1080 × 1920). The board starts about 400 units below the top and the
 // cannon swings through the middle 400; the top corners and the water strip are free.
@@ -44,16 +47,6 @@ constexpr float kCountWidth = 120.0f;
 
 const Color kLabelColor = Color::FromHex(0x9FD8FF);
 const Color kOutline = Color::FromHex(0x0B1438, 0.85f);
-
-RectTransform& Element(Entity& parent, const std::string& name, Vec2 anchor, Vec2 position,
-                       Vec2 size) {
-    RectTransform& rect = RectTransform::Create(parent, name);
-    rect.SetAnchors(anchor, anchor);
-    rect.pivot = anchor;
-    rect.SetAnchoredPosition(position);
-    rect.sizeDelta = size;
-    return rect;
-}
 
 Image& PanelImage(RectTransform& rect, const char* art) {
     Image& image = rect.entity().AddComponent<Image>();
@@ -80,7 +73,7 @@ Text& Label(RectTransform& rect, const std::string& words, float size, Color col
 
 void BuildScore(Entity& canvas, GameManager& game, ScoreManager& score) {
     RectTransform& panel = Element(canvas, "ScorePanel", {0.0f, 1.0f}, {kMargin, -kMargin},
-                                   {kScoreWidth, kScoreHeight});
+                                   {kScoreWidth, kScoreHeight}, {0.0f, 1.0f});
     PanelImage(panel, "ui_panel_dark");
     RectTransform& caption = RectTransform::Create(panel.entity(), "ScoreLabel");
     caption.SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
@@ -115,10 +108,10 @@ void BuildScore(Entity& canvas, GameManager& game, ScoreManager& score) {
 
 void BuildTimer(Scene& scene, Entity& canvas, GameManager& game, ScoreManager* score) {
     RectTransform& panel = Element(canvas, "TimerPanel", {1.0f, 1.0f}, {-kMargin, -kMargin},
-                                   {kTimerWidth, kTimerHeight});
+                                   {kTimerWidth, kTimerHeight}, {1.0f, 1.0f});
     PanelImage(panel, "ui_panel_dark");
-    RectTransform& icon =
-        Element(panel.entity(), "TimerIcon", {0.0f, 0.5f}, {18.0f, 0.0f}, {70.0f, 70.0f});
+    RectTransform& icon = Element(panel.entity(), "TimerIcon", {0.0f, 0.5f}, {18.0f, 0.0f},
+                                  {70.0f, 70.0f}, {0.0f, 0.5f});
     Image& iconImage = icon.entity().AddComponent<Image>();
     iconImage.SetSprite(GameArt::Get("icon_timer"));
     iconImage.preserveAspect = true;
@@ -145,7 +138,7 @@ void BuildPauseButton(Entity& canvas, GameManager& game, ScoreManager* score) {
     RectTransform& rect =
         Element(canvas, "PauseButton", {1.0f, 1.0f},
                 {-kMargin - (kTimerWidth - kPauseSize) * 0.5f, -kMargin - kTimerHeight - 20.0f},
-                {kPauseSize, kPauseSize});
+                {kPauseSize, kPauseSize}, {1.0f, 1.0f});
     Image& face = rect.entity().AddComponent<Image>();
     face.SetSprite(GameArt::Get("ui_button_round"));
     face.preserveAspect = true;
@@ -176,13 +169,13 @@ void BuildBalls(Entity& canvas, GameManager& game, BallsManager& balls) {
     const float icon = std::min(kBallIcon, step);
     const float width = static_cast<float>(count) * step + kCountWidth + 2.0f * kMargin;
 
-    RectTransform& panel =
-        Element(canvas, "BallsPanel", {0.5f, 0.0f}, {0.0f, 16.0f}, {width, kBallsHeight});
+    RectTransform& panel = Element(canvas, "BallsPanel", {0.5f, 0.0f}, {0.0f, 16.0f},
+                                   {width, kBallsHeight}, {0.5f, 0.0f});
     PanelImage(panel, "ui_panel_dark");
     for (int i = 0; i < count; ++i) {
-        RectTransform& slot =
-            Element(panel.entity(), "Ball" + std::to_string(i), {0.0f, 0.5f},
-                    {kMargin + step * (static_cast<float>(i) + 0.5f), 0.0f}, {icon, icon});
+        RectTransform& slot = Element(panel.entity(), "Ball" + std::to_string(i), {0.0f, 0.5f},
+                                      {kMargin + step * (static_cast<float>(i) + 0.5f), 0.0f},
+                                      {icon, icon}, {0.0f, 0.5f});
         slot.pivot = {0.5f, 0.5f};  // an icon shrinks into its own middle
         Image& image = slot.entity().AddComponent<Image>();
         image.SetSprite(GameArt::Get("ball"));
@@ -191,8 +184,9 @@ void BuildBalls(Entity& canvas, GameManager& game, BallsManager& balls) {
         balls.ballsUI.emplace_back(slot.entity());
         balls.ballsUITrans.emplace_back(slot.transform());
     }
-    RectTransform& amount = Element(panel.entity(), "BallAmount", {1.0f, 0.5f},
-                                    {-kMargin * 0.5f, 0.0f}, {kCountWidth, kBallsHeight});
+    RectTransform& amount =
+        Element(panel.entity(), "BallAmount", {1.0f, 0.5f}, {-kMargin * 0.5f, 0.0f},
+                {kCountWidth, kBallsHeight}, {1.0f, 0.5f});
     std::string shown = "x";  // appended, not "x" + …: GCC 12 -O3 warns falsely on the latter
     shown += std::to_string(game.ballAmount);
     Text& text = Label(amount, shown, 60.0f, Color::White());
@@ -203,8 +197,8 @@ void BuildBalls(Entity& canvas, GameManager& game, BallsManager& balls) {
 }
 
 void BuildBanner(Scene& scene, Entity& canvas, GameManager& game, const SceneValues& values) {
-    RectTransform& rect =
-        Element(canvas, "StatusBanner", {0.5f, 0.5f}, {0.0f, 120.0f}, {1040.0f, 420.0f});
+    RectTransform& rect = Element(canvas, "StatusBanner", {0.5f, 0.5f}, {0.0f, 120.0f},
+                                  {1040.0f, 420.0f}, {0.5f, 0.5f});
     Text& text = Label(rect, "", 118.0f, Color::White());
     text.outlineWidth = 9.0f;
     text.shadowOffset = {0.0f, -9.0f};

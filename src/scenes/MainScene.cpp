@@ -31,6 +31,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
+#include "scenes/BuilderKit.h"
 #include "scenes/ContentErrorContent.h"
 #include "scenes/HudContent.h"
 #include "scenes/MatchContent.h"
@@ -58,16 +59,6 @@ constexpr float kWallX = kBoardWidth * 0.5f + 0.25f;
 constexpr float kWaterY = -5.0f;  // the water trigger's centre, under the board
 constexpr float kResetY = -6.4f;  // the reset trigger, below the water
 constexpr int kTouchLayer = 5;    // the touch area's own layer: the ball never meets it
-
-Entity& Sprite(Scene& scene, const std::string& name, const std::string& art, Vec3 at, int order,
-               Entity* parent = nullptr) {
-    Entity& e = scene.CreateEntity(name, parent);
-    e.transform().SetLocalPosition(at);
-    SpriteRenderer& r = e.AddComponent<SpriteRenderer>();
-    r.SetSprite(GameArt::Get(art));
-    r.sortingOrder = order;
-    return e;
-}
 
 Entity& Wall(Scene& scene, const std::string& name, Vec2 at, Vec2 size) {
     Entity& wall = scene.CreateEntity(name);
@@ -231,7 +222,9 @@ void BuildMain(Scene& scene) {
     }
 
     // The ball: static at the muzzle between shots.
-    Entity& ballEntity = Sprite(scene, "Ball", "ball", {0, kCannonY + kCannonMuzzleY, -1}, 50);
+    Entity& ballEntity =
+        kit::Sprite(scene, nullptr, "Ball", "ball", {0, kCannonY + kCannonMuzzleY, -1}, 50)
+            .entity();
     ballEntity.SetTag("Ball");
     CircleCollider2D& ballShape = ballEntity.AddComponent<CircleCollider2D>();
     ballShape.SetRadius(kBallRadius);
@@ -253,7 +246,8 @@ void BuildMain(Scene& scene) {
     ball.waterSplashTemplate = WaterSplash();
 
     // The ghost ball marks the end of the predicted path.
-    Entity& ghost = Sprite(scene, "GhostBall", "ghost_ball", {0, 2.0f, -0.5f}, 45);
+    Entity& ghost =
+        kit::Sprite(scene, nullptr, "GhostBall", "ghost_ball", {0, 2.0f, -0.5f}, 45).entity();
     ghost.SetTag("GhostBall");
     CircleCollider2D& ghostShape = ghost.AddComponent<CircleCollider2D>();
     ghostShape.SetRadius(kGhostBallRadius);
@@ -261,7 +255,7 @@ void BuildMain(Scene& scene) {
     ghost.SetActive(false);
 
     // The cannon hangs from the top; its muzzle is where the ball starts.
-    Entity& cannon = Sprite(scene, "Canon", "cannon", {0, kCannonY, -2}, 55);
+    Entity& cannon = kit::Sprite(scene, nullptr, "Canon", "cannon", {0, kCannonY, -2}, 55).entity();
     Entity& muzzle = scene.CreateEntity("Muzzle", &cannon);
     muzzle.transform().SetLocalPosition({0, kCannonMuzzleY, 0});
     LineRenderer& line = cannon.AddComponent<LineRenderer>();

@@ -15,6 +15,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "scenes/BuilderKit.h"
 #include "scenes/SceneValues.h"
 
 namespace hexpeg {
@@ -22,6 +23,8 @@ namespace hexpeg {
 using namespace platform;
 
 namespace {
+
+using kit::Element;
 
 // Over the HUD and the pause screen (which opens the results), under the fade cover.
 constexpr int kResultsCanvasOrder = 40;
@@ -37,14 +40,6 @@ constexpr Color kHexTint = Color::FromHex(0x1F8FE0);  // the field's blue, deep 
 constexpr float kCardWidth = 900.0f;
 constexpr float kCardHeight = 1260.0f;
 constexpr float kRowWidth = 740.0f;
-
-RectTransform& Element(Entity& parent, const std::string& name, Vec2 anchor, Vec2 at, Vec2 size) {
-    RectTransform& rt = RectTransform::Create(parent, name);
-    rt.SetAnchors(anchor, anchor);
-    rt.SetAnchoredPosition(at);
-    rt.sizeDelta = size;
-    return rt;
-}
 
 Image& Picture(Entity& parent, const std::string& name, const std::string& art, Vec2 anchor,
                Vec2 at, Vec2 size, Color colour = Color::White()) {

@@ -31,6 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/Library.h"
+#include "scenes/BuilderKit.h"
 #include "scenes/MatchLibrary.h"
 #include "tutorial/BallTutorial.h"
 #include "tutorial/BarrelTutorial.h"
@@ -44,6 +45,8 @@ namespace hexpeg {
 using namespace platform;
 
 namespace {
+
+using kit::Element;
 
 // The tutorial's pieces meet only each other: the match board under the overlay is left alone.
 constexpr int kTutorialLayer = 20;
@@ -89,27 +92,9 @@ struct Built {
     RectTransform* window = nullptr;
 };
 
-SpriteRenderer& Sprite(Entity& parent, const std::string& name, const std::string& art, Vec2 at,
-                       int order, float scale = 1.0f) {
-    Entity& e = parent.scene().CreateEntity(name, &parent);
-    e.transform().SetLocalPosition({at.x, at.y, 0.0f});
-    e.transform().SetLocalScale({scale, scale, 1.0f});
-    SpriteRenderer& r = e.AddComponent<SpriteRenderer>();
-    r.SetSprite(GameArt::Get(art));
-    r.sortingOrder = order;
-    return r;
-}
-
-RectTransform& UIRect(Entity& parent, const std::string& name, Vec2 at, Vec2 size) {
-    RectTransform& rt = RectTransform::Create(parent, name);
-    rt.SetAnchoredPosition(at);
-    rt.sizeDelta = size;
-    return rt;
-}
-
 Image& UIImage(Entity& parent, const std::string& name, const std::string& art, Vec2 at, Vec2 size,
                Color colour = Color::White()) {
-    RectTransform& rt = UIRect(parent, name, at, size);
+    RectTransform& rt = Element(parent, name, at, size);
     Image& image = rt.entity().AddComponent<Image>();
     if (!art.empty()) image.SetSprite(GameArt::Get(art));
     image.SetColor(colour);
@@ -119,7 +104,7 @@ Image& UIImage(Entity& parent, const std::string& name, const std::string& art, 
 
 Text& UIText(Entity& parent, const std::string& name, const std::string& words, Vec2 at, Vec2 size,
              float fontSize, bool bold, Color colour = Color::White()) {
-    RectTransform& rt = UIRect(parent, name, at, size);
+    RectTransform& rt = Element(parent, name, at, size);
     Text& text = rt.entity().AddComponent<Text>();
     text.SetText(words);
     text.fontSize = fontSize;
@@ -229,7 +214,7 @@ void BuildCanvas(Built& b, TutorialManager& t) {
 
     // The window onto the pieces (placed over its world box at run time) and the shade around
     // it, in four bands that follow its edges.
-    RectTransform& window = UIRect(o, "Window", {0.0f, kWindowY}, kWindowSize);
+    RectTransform& window = Element(o, "Window", {0.0f, kWindowY}, kWindowSize);
     b.window = &window;
     const auto band = [&](const char* name, Vec2 min, Vec2 max, Vec2 pivot, Vec2 size) {
         RectTransform& rt = RectTransform::Create(window.entity(), name);
@@ -334,7 +319,7 @@ void BuildCanvas(Built& b, TutorialManager& t) {
                            Color::FromHex(0x2B3A6B));
     cross.raycastTarget = false;
 
-    RectTransform& play = Pin(UIRect(o, "PlayButton", {0.0f, 125.0f}, {480.0f, 150.0f}), 0.0f);
+    RectTransform& play = Pin(Element(o, "PlayButton", {0.0f, 125.0f}, {480.0f, 150.0f}), 0.0f);
     Image& face = play.entity().AddComponent<Image>();
     face.SetSprite(GameArt::Get("ui_button"));
     face.type = ImageType::Sliced;
@@ -407,8 +392,9 @@ Entity& BuildLaunchPoint(Built& b, TutorialManager& t, std::array<SpriteRenderer
     Entity& launch = b.world->scene().CreateEntity("ShootPoint", b.world);
     launch.transform().SetLocalPosition({kLaunchPoint.x, kLaunchPoint.y, 0.0f});
     for (int p = 0; p < 2; ++p) {
-        cannons[static_cast<size_t>(p)] = &Sprite(launch, "Cannon" + std::to_string(p + 2),
-                                                  "cannon", {0.0f, -kCannonMuzzleY}, kCannonOrder);
+        cannons[static_cast<size_t>(p)] =
+            &kit::Sprite(launch.scene(), &launch, "Cannon" + std::to_string(p + 2), "cannon",
+                         {0.0f, -kCannonMuzzleY, 0.0f}, kCannonOrder);
     }
     t.shootPointTutorialPage2 = &launch.transform();
     return launch;
@@ -485,7 +471,8 @@ void BuildHexField(Built& b, TutorialManager& t, SpriteRenderer& cannon) {
             e.transform().SetLocalPosition(
                 {x, kHexTopY - static_cast<float>(j) * dy + shift, 0.0f});
             e.transform().SetLocalScale({kHexScale, kHexScale, 1.0f});
-            SpriteRenderer& sprite = Sprite(e, "Sprite", "hex_1", {0.0f, 0.0f}, kHexOrder);
+            SpriteRenderer& sprite =
+                kit::Sprite(e.scene(), &e, "Sprite", "hex_1", {0.0f, 0.0f, 0.0f}, kHexOrder);
             sprite.SetColor(kHexTint);
             CircleCollider2D& collider = e.AddComponent<CircleCollider2D>();
             collider.SetRadius(r * 0.8f / kHexScale);
@@ -528,7 +515,8 @@ void BuildPage4(Built& b, TutorialManager& t) {
                        (kBarrelOpeningY + kBarrelBottomY) * 0.5f});
     }
 
-    SpriteRenderer& splash = Sprite(barrel, "Splash", "barrel_splash", {0.0f, 0.0f}, kBarrelOrder);
+    SpriteRenderer& splash = kit::Sprite(barrel.scene(), &barrel, "Splash", "barrel_splash",
+                                         {0.0f, 0.0f, 0.0f}, kBarrelOrder);
     splash.SetEnabled(false);  // shown while it splashes
     Entity& splashAt = scene.CreateEntity("SplashPosition", &barrel);
     splashAt.transform().SetLocalPosition({0.0f, kBarrelOpeningY, 0.0f});
@@ -569,7 +557,8 @@ void BuildTutorial(Entity& root) {
     // The pieces, over a shade that fades with the overlay.
     Entity& world = root.scene().CreateEntity("Pieces", &root);
     b.world = &world;
-    SpriteRenderer& shade = Sprite(world, "Shade", "ui_white", {0.0f, 0.0f}, kShadeOrder);
+    SpriteRenderer& shade =
+        kit::Sprite(world.scene(), &world, "Shade", "ui_white", {0.0f, 0.0f, 0.0f}, kShadeOrder);
     shade.drawMode = SpriteDrawMode::Sliced;
     shade.size = {kWindowSize.x / kUnits + 1.0f, 14.0f};
     shade.SetColor(kShade);
