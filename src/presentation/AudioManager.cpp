@@ -76,6 +76,11 @@ void AudioManager::PlayLitPegHit() {
     if (AudioSource* source = fixedPitchSource.get()) source->PlayOneShot(litPegHitClip);
 }
 
+void AudioManager::PlayClockTick() {
+    AudioSource* source = fixedPitchSource.get();
+    if (source && !Muted(*source)) source->PlayOneShot(clockTickClip);
+}
+
 void AudioManager::PlaySquish() {
     if (AudioSource* source = fixedPitchSource.get()) source->PlayOneShot(squishClip);
 }

@@ -28,6 +28,7 @@ public:
     platform::AudioClip barrelHitClip;              ///< the ball striking the barrel
     platform::AudioClip squishClip;                 ///< a peg counted away
     platform::AudioClip longShotClip;               ///< the long-shot award
+    platform::AudioClip clockTickClip;              ///< each of the last seconds
     std::vector<platform::AudioClip> woodHitClips;  ///< a metal-peg hit picks one
     bool canPlayHexLit = true;                      ///< false for the rest of a frame that sounded
     int pegCombo = 0;                               ///< bubble hits since the last reset
@@ -51,6 +52,8 @@ public:
     virtual void PlaySquish();
     /// The long-shot award.
     virtual void PlayLongShot();
+    /// One of the match's last seconds: the fixed-pitch source, nothing while sound is off.
+    virtual void PlayClockTick();
     /// A hex lighting at the ball's speed (or an interface tick at a fixed strength); at most
     /// one per frame, the rest of that frame's calls dropped.
     virtual void PlayHexLit(float ballVelocity);

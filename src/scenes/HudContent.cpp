@@ -6,6 +6,7 @@
 
 #include "assets/GameArt.h"
 #include "hud/BallsManager.h"
+#include "hud/MatchWarnings.h"
 #include "hud/ScoreManager.h"
 #include "hud/ShotFeedback.h"
 #include "hud/StatusManager.h"
@@ -106,7 +107,7 @@ void BuildScore(Entity& canvas, GameManager& game, ScoreManager& score) {
     game.elementsToAdjustTransform.emplace_back(panel);
 }
 
-void BuildTimer(Scene& scene, Entity& canvas, GameManager& game, ScoreManager* score) {
+RectTransform& BuildTimer(Scene& scene, Entity& canvas, GameManager& game, ScoreManager* score) {
     RectTransform& panel = Element(canvas, "TimerPanel", {1.0f, 1.0f}, {-kMargin, -kMargin},
                                    {kTimerWidth, kTimerHeight}, {1.0f, 1.0f});
     PanelImage(panel, "ui_panel_dark");
@@ -132,6 +133,7 @@ void BuildTimer(Scene& scene, Entity& canvas, GameManager& game, ScoreManager* s
         score->elementsCanvasGroups.emplace_back(panel.entity().AddComponent<CanvasGroup>());
     }
     game.elementsToAdjustTransform.emplace_back(panel);
+    return panel;
 }
 
 void BuildPauseButton(Entity& canvas, GameManager& game, ScoreManager* score) {
@@ -161,7 +163,7 @@ void BuildPauseButton(Entity& canvas, GameManager& game, ScoreManager* score) {
 }
 
 // The ball row sits in the water strip under the board: one icon per ball of the match.
-void BuildBalls(Entity& canvas, GameManager& game, BallsManager& balls) {
+RectTransform& BuildBalls(Entity& canvas, GameManager& game, BallsManager& balls) {
     const int count = std::max(game.ballAmount, 0);
     const float rowRoom = kBallsMaxWidth - kCountWidth - 2.0f * kMargin;
     const float step =
@@ -194,6 +196,26 @@ void BuildBalls(Entity& canvas, GameManager& game, BallsManager& balls) {
 
     balls.elementsTransforms.emplace_back(panel.transform());
     balls.elementsCanvasGroups.emplace_back(panel.entity().AddComponent<CanvasGroup>());
+    return panel;
+}
+
+// The call-outs live in the HUD's own panels: the timer pulses, and "LAST BALL" takes the
+// room the spent balls' icons leave on the left of their row.
+void BuildWarnings(Scene& scene, GameManager& game, RectTransform& timerPanel, BallsManager* balls,
+                   RectTransform* ballsPanel) {
+    MatchWarnings& warnings = scene.CreateEntity("MatchWarnings").AddComponent<MatchWarnings>();
+    warnings.gameManager = Ref<GameManager>(game);
+    warnings.timerManager = Ref<TimerManager>(TimerManager::Instance());
+    warnings.timerPanel = Ref<Transform>(timerPanel.transform());
+    if (Image* image = timerPanel.entity().GetComponent<Image>())
+        warnings.timerPanelImage = Ref<Image>(*image);
+    if (!balls || !ballsPanel) return;
+    warnings.ballsManager = Ref<BallsManager>(*balls);
+    const float room = ballsPanel->sizeDelta.x - kCountWidth - kBallIcon - 3.0f * kMargin;
+    RectTransform& rect = Element(ballsPanel->entity(), "LastBall", {0.0f, 0.5f}, {kMargin, 0.0f},
+                                  {std::max(room, 0.0f), kBallsHeight}, {0.0f, 0.5f});
+    Text& text = Label(rect, "LAST BALL", 52.0f, Color::FromHex(0xFFD23F));
+    warnings.lastBallText = Ref<Text>(text);
 }
 
 void BuildBanner(Scene& scene, Entity& canvas, GameManager& game, const SceneValues& values) {
@@ -243,9 +265,10 @@ void BuildMatchHud(Scene& scene, GameManager& game, const SceneValues& values) {
     BallsManager* balls = FieldOrInstance(game.ballsManager);
 
     if (score) BuildScore(canvas.entity(), game, *score);
-    BuildTimer(scene, canvas.entity(), game, score);
+    RectTransform& timer = BuildTimer(scene, canvas.entity(), game, score);
     BuildPauseButton(canvas.entity(), game, score);
-    if (balls) BuildBalls(canvas.entity(), game, *balls);
+    RectTransform* ballsPanel = balls ? &BuildBalls(canvas.entity(), game, *balls) : nullptr;
+    BuildWarnings(scene, game, timer, balls, ballsPanel);
     BuildBanner(scene, canvas.entity(), game, values);  // last: drawn over the rest
     game.shotFeedbackUITemplate = ShotFeedbackTemplate();
 }

@@ -120,6 +120,7 @@ void FillClips(AudioManager& audio) {
     audio.barrelHitClip = GameSounds::Get("barrelHitClip");
     audio.squishClip = GameSounds::Get("squishClip");
     audio.longShotClip = GameSounds::Get("longShotClip");
+    audio.clockTickClip = GameSounds::Get("clockTickClip");
     audio.woodHitClips.clear();
     for (const std::string& name : GeneratedSounds::WoodHitClipNames())
         audio.woodHitClips.push_back(GameSounds::Get(name));

@@ -329,6 +329,17 @@ Buffer CountTick() {
     return FinishEffect(std::move(b), -2.0f);
 }
 
+// The clock's last seconds: a dry wooden knock, low enough to sit under the pegs' chimes.
+Buffer ClockTick() {
+    Buffer b = S::Silence(0.09);
+    S::Add(b, 0.0, 0.09, [&](double t) {
+        return S::Sine(880.0 * t) * S::Hit(t, 0.0005, 0.018) +
+               0.6f * S::Sine(1320.0 * t) * S::Hit(t, 0.0004, 0.008) +
+               0.35f * S::Sine(440.0 * t) * S::Hit(t, 0.001, 0.03);
+    });
+    return FinishEffect(std::move(b), -3.0f);
+}
+
 Buffer ExtraBall() {
     Buffer b = S::Silence(1.3);
     const std::array<double, 4> notes = {1046.5, 1318.5, 1568.0, 2093.0};  // C6 E6 G6 C7
@@ -840,6 +851,7 @@ const Entry kClips[] = {
     {"buttonClickClip", ButtonClick, false},
     {"popClip", Pop, false},
     {"countTickClip", CountTick, false},
+    {"clockTickClip", ClockTick, false},
     {"extraBallClip", ExtraBall, false},
     {"levelClearClip", LevelClear, false},
     {"timeUpClip", TimeUp, false},

@@ -25,8 +25,9 @@ struct SoundClipData {
 /// Names: the sound manager's clip fields ("cannonShootClip", "bubbleHitClip",
 /// "specialPegHitClip", "litPegHitClip", "hexLitClip", "splashClip", "barrelHitClip",
 /// "squishClip", "longShotClip", "woodHitClip0" … "woodHitClip3"), the interface sounds
-/// ("buttonClickClip", "popClip", "countTickClip", "extraBallClip", "levelClearClip",
-/// "timeUpClip"), the match music "matchMusicClip" and the lobby music "bgMusic.ogg".
+/// ("buttonClickClip", "popClip", "countTickClip", "clockTickClip", "extraBallClip",
+/// "levelClearClip", "timeUpClip"), the match music "matchMusicClip" and the lobby music
+/// "bgMusic.ogg".
 class GeneratedSounds {
 public:
     /// Every clip, in the order of Names(). Takes tens of milliseconds in a release build, most
