@@ -23,6 +23,7 @@ namespace {
 constexpr uint64_t kBotStream = 0x5EED'B07ull;  // its own stream: never the board's draws
 constexpr uint64_t kTapFrames = 3;
 constexpr uint64_t kDragFrames = 12;
+constexpr float kBaseWidth = 540.0f;
 // Not the mouse's 0: in a window a player's clicks may join the bot's touches.
 constexpr int kFinger = 7;
 
@@ -158,12 +159,15 @@ bool AutoplayBot::AimAndShoot(uint64_t frame) {
     const Vec2 screen = System::ScreenSize();
     const Vec2 middle{screen.x * 0.5f, screen.y * 0.45f};
     if (!aimed_) {
-        // A sideways drag across the field; its length picks the angle.
-        // Every frame of it must move at least 30 px² or the release would count as a tap.
-        const float reach = screen.x * 0.4f;
+        // A sideways drag across the field; its length picks the angle. Drawn in the
+        // 540-pixel screen's pixels and scaled to this one, so the bot makes the same gestures
+        // on every screen size. Every frame of it must move at least 30 px² or the release
+        // would count as a tap.
+        const float reach = kBaseWidth * 0.4f;
         const float least = 8.0f * kDragFrames;
-        const float length = least + static_cast<float>(random_.Bounded(
-                                         static_cast<uint32_t>(std::max(1.0f, reach - least))));
+        const float length = (least + static_cast<float>(random_.Bounded(
+                                          static_cast<uint32_t>(std::max(1.0f, reach - least))))) *
+                             (screen.x / kBaseWidth);
         const float dx = random_.Bounded(2) ? length : -length;
         Press(frame, middle, Gesture::Drag, {middle.x + dx, middle.y});
         aimed_ = true;

@@ -107,6 +107,29 @@ void Canon::RevertLineColor() {
     lineRenderer->endColor = originalLineColor.WithAlpha(0.0f);
 }
 
+void Canon::ShowFineAim(bool fine) {
+    if (fine == fineAimShown_) return;
+    fineAimShown_ = fine;
+    if (!lineRenderer) return;
+    LineRenderer& line = *lineRenderer;
+    if (fine) {
+        usualStartWidth_ = line.startWidth;
+        usualEndWidth_ = line.endWidth;
+        line.startWidth *= kFineLineWidth;
+        line.endWidth *= kFineLineWidth;
+        line.startColor = kFineLineColor;
+        line.endColor = kFineLineColor.WithAlpha(0.0f);
+        return;
+    }
+    line.startWidth = usualStartWidth_;
+    line.endWidth = usualEndWidth_;
+    if (powerUpTurns > 0) {
+        ChangeLineColor();
+    } else {
+        RevertLineColor();
+    }
+}
+
 void Canon::IncreaseMaxCollisions() {
     if (maxCollisions > 1) return;
     ++maxCollisions;

@@ -72,7 +72,7 @@ public:
     int currentMaxIterations = 50;              // maxIterations, or × (maxCollisions + 1) above 1
     platform::RoutineHandle waitToHideRoutine;  // the line retraction of the last shot
 
-    /// Turns the cannon by the aim input (the finger's horizontal pixels / 10), clamped to
+    /// Turns the cannon by the aim input (see TouchArea: a share of the screen's width), clamped to
     /// maxAngle / 2 (whole degrees) either side of straight down. Positive turns the muzzle right.
     virtual void UpdateCanonAim(float deltaPosX);
     /// Fires the ball along the barrel and starts the shot.
@@ -90,6 +90,14 @@ public:
     virtual void ChangeLineColor();
     /// The aim line's plain colour, fading out toward its far end.
     virtual void RevertLineColor();
+    /// Fine aim on or off: while on, the aim line is drawn thinner in its own colour, so the
+    /// player sees the cannon is turning slowly. Off gives the line its usual look back.
+    void ShowFineAim(bool fine);
+    bool fineAimShown() const { return fineAimShown_; }
+    /// The aim line's colour while the aim is fine.
+    static constexpr platform::Color kFineLineColor{0.55f, 1.0f, 0.85f, 1.0f};
+    /// Its width against the usual.
+    static constexpr float kFineLineWidth = 0.55f;
     /// One more peg contact ahead, at most 2.
     void IncreaseMaxCollisions();
     /// One peg contact fewer, at least 1.
@@ -114,6 +122,10 @@ private:
     void ApplyMaxCollisions();
     // The copy template of a peg's shape.
     const platform::PrefabRef& DummyTemplate(PegShape shape) const;
+
+    bool fineAimShown_ = false;
+    float usualStartWidth_ = 0.0f;
+    float usualEndWidth_ = 0.0f;
 };
 
 }  // namespace hexpeg

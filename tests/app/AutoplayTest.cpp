@@ -6,6 +6,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "platform/core/SceneManager.h"
@@ -68,6 +71,27 @@ TEST(AutoplayTest, ABotSeedChangesThePlayNotTheBoard) {
     EXPECT_EQ(other["board"], own["board"]);
     EXPECT_NE(other["frames"], own["frames"]) << "another aim plays another match";
     EXPECT_EQ(nlohmann::json::parse(PlayOnce(7, 1, 7)), own) << "the run's seed is the default";
+}
+
+// The aim follows the gesture's share of the screen, and the bot drags the same share on
+// every screen: one seed gives one match on a small and a large phone of the same shape. (Sizes
+// twice apart keep every step of the sums exact; at others the aims agree to a rounding, which
+// a whole match of bounces then grows.)
+TEST(AutoplayTest, TheSameGesturesPlayTheSameMatchAtEveryPixelSize) {
+    std::vector<std::string> lines;
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        ApplicationOptions o = test::HeadlessOptions();
+        o.width = w;
+        o.height = h;
+        test::TestApp t(o);
+        TournamentPlatform::SetRunSeed(3);
+        RegisterScenes();
+        SceneManager::LoadScene("Home");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RunAutoplay(t.app(), 3, 1), 0);
+        lines.push_back(testing::internal::GetCapturedStdout());
+    }
+    EXPECT_EQ(lines[0], lines[1]);
 }
 
 TEST(AutoplayTest, EachMatchsScoreIsTheOneStoredByThePlatform) {

@@ -13,6 +13,7 @@
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Clock.h"
+#include "presentation/PlayerOptions.h"
 #include "shooting/Canon.h"
 #include "shooting/ITouchable.h"
 #include "shooting/InputManager.h"
@@ -51,6 +52,8 @@ constexpr Vec2 kOnGreedy{270, 800};
 class TouchInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The plain rules first; the fine-aim tests turn it on.
+        PlayerOptions::SetOn(PlayerOption::FineAim, false);
         t.app().SetInputDriver(&script);
         Camera::CreateMain(scene);
         scene.CreateEntity("Input").AddComponent<InputManager>();
@@ -198,6 +201,95 @@ TEST_F(TouchInputTest, TwoFingersShareOneDragFlag) {
     t.Frames(3);
     EXPECT_EQ(canon->aims, (std::vector<float>{2.0f}));
     EXPECT_EQ(canon->shots, 1);
+}
+
+TEST_F(TouchInputTest, FineAimTurnsAQuarterAsFastForASecondFingerOrASlowDrag) {
+    PlayerOptions::SetOn(PlayerOption::FineAim, true);
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedInput&, uint64_t)> play;
+        std::vector<float> aims;
+        bool fineMidway;  // at the script's third frame
+    };
+    // 540 pixels wide at 60 frames a second: a slow drag is under 2.25 px a frame.
+    const Case cases[] = {
+        {"fast, then slow: the slow end is fine",
+         [](ScriptedInput& s, uint64_t f) {
+             s.Down(f, 0, kOnField);
+             s.Move(f + 1, 0, kOnField + Vec2{-20, 0});
+             s.Move(f + 2, 0, kOnField + Vec2{-18, 0});
+             s.Up(f + 4, 0);
+         },
+         {-2.0f, 0.05f},
+         true},
+        {"fast throughout: the usual rate",
+         [](ScriptedInput& s, uint64_t f) {
+             s.Down(f, 0, kOnField);
+             s.Move(f + 1, 0, kOnField + Vec2{-20, 0});
+             s.Move(f + 2, 0, kOnField + Vec2{-40, 0});
+             s.Up(f + 4, 0);
+         },
+         {-2.0f, -2.0f},
+         false},
+        {"a second finger held: fine from the first pixel, and no shot at all",
+         [](ScriptedInput& s, uint64_t f) {
+             s.Down(f, 0, kOnField);
+             s.Down(f, 1, kOnField + Vec2{100, 0});
+             s.Move(f + 1, 0, kOnField + Vec2{1, 0});
+             s.Move(f + 2, 0, kOnField + Vec2{21, 0});
+             s.Up(f + 3, 0);  // the aiming finger first: the held one's lift must not fire
+             s.Up(f + 5, 1);
+         },
+         {0.025f, 0.5f},
+         true},
+        {"the held finger lifted first: the aiming finger's lift does not fire either",
+         [](ScriptedInput& s, uint64_t f) {
+             s.Down(f, 1, kOnField + Vec2{100, 0});
+             s.Down(f, 0, kOnField);
+             s.Up(f + 1, 1);
+             s.Up(f + 2, 0);
+         },
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canon->shots = 0;
+        canon->aims.clear();
+        c.play(script, Next());
+        t.Frames(3);
+        EXPECT_EQ(canon->fineAimShown(), c.fineMidway);
+        t.Frames(7);
+        EXPECT_EQ(canon->shots, 0);
+        EXPECT_EQ(canon->aims, c.aims);
+        EXPECT_FALSE(canon->fineAimShown()) << "the line looks as usual once the fingers lift";
+        EXPECT_FALSE(area->fineAim());
+    }
+    // A tap still fires once the two-finger gesture is over.
+    script.Tap(Next(), 0, kOnField);
+    t.Frames(4);
+    EXPECT_EQ(canon->shots, 1);
+}
+
+// The same share of the screen aims alike on a phone of any pixel size.
+TEST(TouchAreaScreenTest, AShareOfTheScreenGivesTheSameAimAtEveryPixelSize) {
+    for (int width : {540, 1080, 1440}) {
+        SCOPED_TRACE(width);
+        ApplicationOptions o = test::HeadlessOptions();
+        o.width = width;
+        o.height = width * 16 / 9;
+        test::TestApp t(o);
+        PlayerOptions::SetOn(PlayerOption::FineAim, false);
+        Scene& scene = SceneManager::CreateScene("Main");
+        SpyCanon& canon = scene.CreateEntity("Canon").AddComponent<SpyCanon>();
+        TouchArea& area = scene.CreateEntity("TouchArea").AddComponent<TouchArea>();
+        const float w = static_cast<float>(width);
+        area.TouchMoved({}, {w * 0.25f, 0.0f});  // a quarter of the screen
+        area.TouchMoved({}, {-w, 0.0f});         // and the whole of it back
+        ASSERT_EQ(canon.aims.size(), 2u);
+        EXPECT_FLOAT_EQ(canon.aims[0], TouchArea::kAimPerScreenWidth * 0.25f);
+        EXPECT_FLOAT_EQ(canon.aims[1], -TouchArea::kAimPerScreenWidth);
+    }
 }
 
 TEST_F(TouchInputTest, AReceiverThatAcceptsEnteringFingersIsRegisteredAgainOnEveryMove) {
