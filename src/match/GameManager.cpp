@@ -21,6 +21,7 @@
 #include "presentation/ApplicationSetup.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
+#include "presentation/PlayerOptions.h"
 #include "presentation/Vibration.h"
 #include "screens/PauseScreenManager.h"
 #include "screens/PreMatchScreenManager.h"
@@ -33,6 +34,9 @@ namespace hexpeg {
 using namespace platform;
 
 namespace {
+
+// High contrast keeps this share of the board's colours behind the pegs.
+constexpr float kHighContrastKeep = 0.4f;
 
 // Taller than 16:9: the top of the HUD moves down by this many canvas units per unit of ratio.
 constexpr float kTallScreenRate = 1.78f;
@@ -468,8 +472,19 @@ void GameManager::ApplyColorScheme() {
     const Library* library = Library::Instance();
     if (!library || library->colorSchemes.empty()) return;
     const int count = static_cast<int>(library->colorSchemes.size());
-    const ColorSchemeScriptable& scheme =
+    ColorSchemeScriptable scheme =
         library->colorSchemes[static_cast<std::size_t>(Random::Range(0, count))];
+    if (PlayerOptions::IsOn(PlayerOption::HighContrast)) {
+        // The board behind the pegs sinks toward black: pegs, their lit marks and figures
+        // stand out in any scheme and any colour vision. Only looks: the draw above is the same.
+        const auto sink = [](Color c, float keep) {
+            return Color{c.r * keep, c.g * keep, c.b * keep, c.a};
+        };
+        scheme.baseColor = sink(scheme.baseColor, kHighContrastKeep);
+        scheme.lightColor = sink(scheme.lightColor, kHighContrastKeep);
+        scheme.darkColor = sink(scheme.darkColor, kHighContrastKeep);
+        scheme.hexColor = sink(scheme.hexColor, kHighContrastKeep);
+    }
 
     if (cameraBG) cameraBG->backgroundColor = scheme.baseColor;
     if (lightPatternBG) lightPatternBG->SetColor(scheme.lightColor);

@@ -56,14 +56,17 @@ CanvasGroup& HiddenGroup(Entity& e) {
 
 // A round switch with its icon and the red off mark over it, and a caption below.
 Button& Switch(Entity& parent, const std::string& name, const std::string& caption,
-               const std::string& icon, float x, Ref<Image>& iconField, Ref<Image>& blockField) {
+               const std::string& icon, float x, Ref<Image>& iconField, Ref<Image>& blockField,
+               float size = 190, float captionSize = 46) {
     Image* glyph = nullptr;
-    Button& button = RoundButton(parent, name, icon, {x, 40}, 190, &glyph);
+    Button& button = RoundButton(parent, name, icon, {x, 40}, size, &glyph);
     iconField = Ref<Image>(*glyph);
-    Image& block = Picture(button.entity(), "Off", icon + "_off", {0, 5}, {130, 130});
+    const float mark = size * 130 / 190;
+    Image& block = Picture(button.entity(), "Off", icon + "_off", {0, 5}, {mark, mark});
     block.SetColor(Color::FromHex(0xE8343A, 0.0f));  // shown when the stored switch is off
     blockField = Ref<Image>(block);
-    Text& label = Label(parent, name + "Caption", caption, {x, -100}, {300, 70}, 46);
+    Text& label = Label(parent, name + "Caption", caption, {x, 40 - size * 0.5f - 50},
+                        {size + 60, 70}, captionSize);
     label.SetColor(Color::FromHex(kInk));
     label.shadowOffset = {0, 0};
     return button;
@@ -214,7 +217,7 @@ void BuildHome(Scene& scene) {
     bind(RoundButton(card.entity(), "CloseButton", "icon_close", {370, 520}, 130),
          &HomeScreenManager::CloseSettings);
 
-    RectTransform& switches = Element(card.entity(), "SettingsSwitches", {0, 300}, {760, 320});
+    RectTransform& switches = Element(card.entity(), "SettingsSwitches", {0, 330}, {760, 320});
     bind(Switch(switches.entity(), "SoundSwitch", "Sound", "icon_sound", -170, home.soundImage,
                 home.blockSoundImage),
          &HomeScreenManager::ToggleSound);
@@ -222,16 +225,43 @@ void BuildHome(Scene& scene) {
                 home.blockMusicImage),
          &HomeScreenManager::ToggleMusic);
 
-    bind(WideButton(card.entity(), "TermsButton", "Terms of Use", {0, -40}, {600, 130}, true),
+    // The feel and access switches: a row of smaller ones under sound and music.
+    struct Feel {
+        PlayerOption option;
+        const char* name;
+        const char* caption;
+        const char* icon;
+    };
+    const Feel feels[] = {
+        {PlayerOption::Vibration, "VibrationSwitch", "Vibration", "icon_vibration"},
+        {PlayerOption::FineAim, "FineAimSwitch", "Fine aim", "icon_fine_aim"},
+        {PlayerOption::Warnings, "WarningsSwitch", "Warnings", "icon_warning"},
+        {PlayerOption::HighContrast, "ContrastSwitch", "Contrast", "icon_contrast"},
+    };
+    RectTransform& feelRow = Element(card.entity(), "FeelSwitches", {0, 50}, {800, 240});
+    Ref<HomeScreenManager> owner(home);
+    for (std::size_t i = 0; i < std::size(feels); ++i) {
+        HomeScreenManager::OptionSwitch& s = home.optionSwitches.emplace_back();
+        s.option = feels[i].option;
+        const float x = -300.0f + 200.0f * static_cast<float>(i);
+        Button& button = Switch(feelRow.entity(), feels[i].name, feels[i].caption, feels[i].icon, x,
+                                s.icon, s.block, 140, 36);
+        const PlayerOption option = feels[i].option;
+        button.AddListener([owner, option] {
+            if (HomeScreenManager* h = owner.get()) h->ToggleOption(option);
+        });
+    }
+
+    bind(WideButton(card.entity(), "TermsButton", "Terms of Use", {0, -180}, {600, 120}, true),
          &HomeScreenManager::OpenTermsOfUse);
-    bind(WideButton(card.entity(), "PrivacyButton", "Privacy Policy", {0, -200}, {600, 130}, true),
+    bind(WideButton(card.entity(), "PrivacyButton", "Privacy Policy", {0, -320}, {600, 120}, true),
          &HomeScreenManager::OpenPrivacyPolicy);
 
     Text& versionCaption =
-        Label(card.entity(), "VersionCaption", "VERSION", {0, -390}, {700, 50}, 36);
+        Label(card.entity(), "VersionCaption", "VERSION", {0, -430}, {700, 50}, 36);
     versionCaption.SetColor(Color::FromHex(kInk, 0.55f));
     versionCaption.shadowOffset = {0, 0};
-    Text& version = Label(card.entity(), "Version", "", {0, -445}, {700, 60}, 42, false);
+    Text& version = Label(card.entity(), "Version", "", {0, -485}, {700, 60}, 42, false);
     version.SetColor(Color::FromHex(kInk, 0.8f));
     version.shadowOffset = {0, 0};
     home.versionText = Ref<Text>(version);

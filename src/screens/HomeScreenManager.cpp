@@ -70,6 +70,8 @@ void HomeScreenManager::Awake() {
         ShowSwitch(musicImage.get(), blockMusicImage.get(), musicOn);
         if (AudioSource* music = bgmSource.get()) music->SetVolume(musicOn ? 1.0f : 0.0f);
     }
+    for (const OptionSwitch& s : optionSwitches)
+        ShowSwitch(s.icon.get(), s.block.get(), PlayerOptions::IsOn(s.option));
 }
 
 void HomeScreenManager::FixedUpdate() {
@@ -143,6 +145,13 @@ void HomeScreenManager::ToggleSound() {
         ShowSwitch(soundImage.get(), blockSoundImage.get(), true);
         TurnSoundON();
     }
+}
+
+void HomeScreenManager::ToggleOption(PlayerOption option) {
+    const bool on = !PlayerOptions::IsOn(option);
+    PlayerOptions::SetOn(option, on);
+    for (const OptionSwitch& s : optionSwitches)
+        if (s.option == option) ShowSwitch(s.icon.get(), s.block.get(), on);
 }
 
 void HomeScreenManager::ToggleMusic() {

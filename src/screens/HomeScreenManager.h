@@ -18,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "presentation/PlayerOptions.h"
 #include "screens/LegalPanel.h"
 
 namespace hexpeg {
@@ -55,12 +56,22 @@ public:
     platform::PrefabRef tutorialTemplate;                      ///< scene; the tutorial overlay
     platform::Ref<LegalPanel> legalPanel;                      ///< scene; terms and privacy
 
+    /// One of the feel and access switches on the settings panel.
+    struct OptionSwitch {
+        PlayerOption option = PlayerOption::Vibration;
+        platform::Ref<platform::Image> icon;
+        platform::Ref<platform::Image> block;  // the off mark
+    };
+    std::vector<OptionSwitch> optionSwitches;  ///< scene; in the panel's order
+
     /// Shrinks the play button, fades to opaque, then opens the tournament lobby.
     void PlayButtonAction();
     /// Flips sound effects on or off.
     void ToggleSound();
     /// Flips music on or off.
     void ToggleMusic();
+    /// Flips one of the feel and access switches, stored at once.
+    void ToggleOption(PlayerOption option);
     /// Shows the settings panel with the version string.
     void OpenSettings();
     /// Hides the settings panel.

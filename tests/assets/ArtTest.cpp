@@ -653,3 +653,43 @@ TEST(ArtSheet, WritesEverySpriteAndContactSheetsWhenAsked) {
 
 }  // namespace
 }  // namespace hexpeg
+
+namespace hexpeg {
+namespace {
+
+// The pixel of a world sprite at a world point from its pivot.
+uint32_t PixelAtWorld(const ArtSprite& s, ShapePoint p) {
+    const int x =
+        static_cast<int>(std::floor(s.pivotX * float(s.image.width) + p.x * s.pixelsPerUnit));
+    const int y = static_cast<int>(
+        std::floor((1.0f - s.pivotY) * float(s.image.height) - p.y * s.pixelsPerUnit));
+    return s.image.At(x, y);
+}
+
+bool NearWhite(uint32_t p) {
+    return PixelImage::Red(p) > 235 && PixelImage::Green(p) > 235 && PixelImage::Blue(p) > 235;
+}
+
+// Lit is told by a mark and not by colour alone: a white sparkle on the centre line that the
+// unlit peg lacks, so the two differ in brightness in any colour vision.
+TEST(ArtTest, LitPegsCarryASparkleThatUnlitOnesLack) {
+    const std::pair<const char*, PegShape> shapes[] = {
+        {"round", PegShape::Round},
+        {"brick", PegShape::Brick},
+        {"curve_medium", PegShape::CurvedBrickMedium},
+        {"curve_soft", PegShape::CurvedBrickSoft},
+        {"curve_hard", PegShape::CurvedBrickHard},
+    };
+    for (const auto& [suffix, shape] : shapes) {
+        SCOPED_TRACE(suffix);
+        const ArtSprite& lit = SpriteNamed(std::string("peg_") + suffix + "_lit");
+        const ArtSprite& unlit = SpriteNamed(std::string("peg_") + suffix);
+        const PegGeometry& g = PegShapes::Get(shape);
+        const ShapePoint centre = g.circle ? ShapePoint{0, 0} : PegShapes::BrickPoint(g, 0, 0);
+        EXPECT_TRUE(NearWhite(PixelAtWorld(lit, centre)));
+        EXPECT_FALSE(NearWhite(PixelAtWorld(unlit, centre)));
+    }
+}
+
+}  // namespace
+}  // namespace hexpeg

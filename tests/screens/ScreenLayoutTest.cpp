@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/HexManager.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/PlayerOptions.h"
 #include "scenes/Scenes.h"
 #include "screens/HomeScreenManager.h"
 #include "screens/PauseScreenManager.h"
@@ -119,11 +121,27 @@ TEST(ScreenLayoutTest, HomeAndSettingsFitBaseAndTallPhones) {
             *scene.FindEntity("HomeScreen")->GetComponent<HomeScreenManager>();
         home.OpenSettings();
         t.Frames(20);
-        ExpectApartOnScreen(scene,
-                            {"SoundSwitch", "MusicSwitch", "TermsButton", "PrivacyButton",
-                             "CloseButton", "Version"},
-                            s);
+        ExpectApartOnScreen(
+            scene,
+            {"SoundSwitch", "MusicSwitch", "VibrationSwitch", "FineAimSwitch", "WarningsSwitch",
+             "ContrastSwitch", "TermsButton", "PrivacyButton", "CloseButton", "Version"},
+            s);
         Shot(t, "settings", s);
+        // Each feel switch flips its stored setting, both ways.
+        for (const auto& [name, option] :
+             {std::pair{"VibrationSwitch", PlayerOption::Vibration},
+              std::pair{"FineAimSwitch", PlayerOption::FineAim},
+              std::pair{"WarningsSwitch", PlayerOption::Warnings},
+              std::pair{"ContrastSwitch", PlayerOption::HighContrast}}) {
+            SCOPED_TRACE(name);
+            const bool was = PlayerOptions::IsOn(option);
+            Button& button = *scene.FindEntity(name)->GetComponent<Button>();
+            button.Click();
+            EXPECT_EQ(PlayerOptions::IsOn(option), !was);
+            EXPECT_EQ(Settings::GetInt(PlayerOptions::Key(option)), was ? 0 : 1);
+            button.Click();
+            EXPECT_EQ(PlayerOptions::IsOn(option), was);
+        }
 
         scene.FindEntity("TermsButton")->GetComponent<Button>()->Click();
         t.Frames(20);

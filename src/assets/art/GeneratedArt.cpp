@@ -95,6 +95,14 @@ const std::vector<Entry>& Catalogue() {
         add("icon_sound_off", IconArt::OffMark);
         add("icon_music", IconArt::Music);
         add("icon_music_off", IconArt::OffMark);
+        add("icon_vibration", IconArt::Vibration);
+        add("icon_vibration_off", IconArt::OffMark);
+        add("icon_fine_aim", IconArt::FineAim);
+        add("icon_fine_aim_off", IconArt::OffMark);
+        add("icon_warning", IconArt::Warning);
+        add("icon_warning_off", IconArt::OffMark);
+        add("icon_contrast", IconArt::Contrast);
+        add("icon_contrast_off", IconArt::OffMark);
         add("icon_settings", IconArt::Settings);
         add("icon_tutorial", IconArt::Tutorial);
         add("icon_arrow_left", [](const std::string& n) { return IconArt::Arrow(n, false); });

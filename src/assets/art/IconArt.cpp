@@ -74,6 +74,39 @@ ArtSprite IconArt::Music(const std::string& name) {
     return Solid(name, head1.Union(head2).Union(stems).Union(beam));
 }
 
+ArtSprite IconArt::Vibration(const std::string& name) {
+    const ArtShape phone = ArtShape::Box(0.0f, 0.0f, 17.0f, 30.0f, 6.0f)
+                               .Subtract(ArtShape::Box(0.0f, 2.0f, 10.0f, 20.0f, 2.0f));
+    ArtShape shakes = phone;
+    for (float r : {28.0f, 40.0f})
+        shakes = shakes.Union(ArtShape::Arc(0.0f, 0.0f, r, -32.0f, 32.0f, 4.5f))
+                     .Union(ArtShape::Arc(0.0f, 0.0f, r, 148.0f, 212.0f, 4.5f));
+    return Solid(name, shakes);
+}
+
+ArtSprite IconArt::FineAim(const std::string& name) {
+    ArtShape cross =
+        ArtShape::Ring(0.0f, 0.0f, 27.0f, 4.5f).Union(ArtShape::Circle(0.0f, 0.0f, 6.0f));
+    for (const auto& [dx, dy] : {std::pair{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}})
+        cross =
+            cross.Union(ArtShape::Capsule(dx * 14.0f, dy * 14.0f, dx * 42.0f, dy * 42.0f, 4.5f));
+    return Solid(name, cross);
+}
+
+ArtSprite IconArt::Warning(const std::string& name) {
+    const ArtShape triangle =
+        ArtShape::Polygon({{-38.0f, -30.0f}, {38.0f, -30.0f}, {0.0f, 36.0f}}).Grown(6.0f);
+    const ArtShape mark = ArtShape::Capsule(0.0f, 14.0f, 0.0f, -6.0f, 5.0f)
+                              .Union(ArtShape::Circle(0.0f, -19.0f, 5.5f));
+    return Solid(name, triangle.Subtract(mark));
+}
+
+ArtSprite IconArt::Contrast(const std::string& name) {
+    const ArtShape half =
+        ArtShape::Circle(0.0f, 0.0f, 34.0f).Intersect(ArtShape::Box(-17.0f, 0.0f, 17.0f, 34.0f));
+    return Solid(name, ArtShape::Ring(0.0f, 0.0f, 34.0f, 5.0f).Union(half));
+}
+
 ArtSprite IconArt::Settings(const std::string& name) {
     ArtShape gear = ArtShape::Circle(0.0f, 0.0f, 34.0f);
     for (int i = 0; i < 8; ++i) {

@@ -15,9 +15,13 @@ public:
     static ArtSprite Sound(const std::string& name);  ///< a speaker with two waves
     /// The slash laid over the sound or music icon when it is switched off.
     static ArtSprite OffMark(const std::string& name);
-    static ArtSprite Music(const std::string& name);     ///< two beamed notes
-    static ArtSprite Settings(const std::string& name);  ///< a gear
-    static ArtSprite Tutorial(const std::string& name);  ///< a question mark
+    static ArtSprite Music(const std::string& name);      ///< two beamed notes
+    static ArtSprite Vibration(const std::string& name);  ///< a phone between shake marks
+    static ArtSprite FineAim(const std::string& name);    ///< cross hairs
+    static ArtSprite Warning(const std::string& name);    ///< a triangle with "!"
+    static ArtSprite Contrast(const std::string& name);   ///< a disc half dark, half light
+    static ArtSprite Settings(const std::string& name);   ///< a gear
+    static ArtSprite Tutorial(const std::string& name);   ///< a question mark
     /// An arrow pointing left (`right` false) or right.
     static ArtSprite Arrow(const std::string& name, bool right);
     /// A hand pointing up with its index finger; white with a grey outline. The pivot is the

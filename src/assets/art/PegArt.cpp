@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "assets/art/ArtNoise.h"
 #include "assets/art/ArtShading.h"
@@ -18,6 +19,7 @@ const ArtColor kBubbleRim = ArtColor::Hex(0x1a45b8);
 const ArtColor kLit = ArtColor::Hex(0xffc93a);
 const ArtColor kLitRim = ArtColor::Hex(0xff8a12);
 const ArtColor kLitGlow = ArtColor::Hex(0xffb020);
+const ArtColor kLitMarkRim = ArtColor::Hex(0x6a2a00, 0.9f);
 const ArtColor kSteel = ArtColor::Hex(0xc4cedb);
 const ArtColor kWoodLight = ArtColor::Hex(0xe2a964);
 const ArtColor kWoodDark = ArtColor::Hex(0xa5612f);
@@ -34,6 +36,28 @@ void Gloss(ArtCanvas& c, const ArtShape& body, float depth, float alpha) {
 
 void DropShadow(ArtCanvas& c, const ArtShape& body, float alpha) {
     ArtShading::DropShadow(c, body, alpha, kShadowDx, kShadowDy, kShadowBlur);
+}
+
+// Lit is told by more than its colour: a dark rim and white sparkles, which read in every
+// colour scheme and in any colour vision.
+void LitMark(ArtCanvas& c, PegShape shape, const ArtShape& body) {
+    c.Fill(body.Outlined(0.014f).Intersect(body), kLitMarkRim, ArtBlend::Atop);
+    const PegGeometry& g = PegShapes::Get(shape);
+    std::vector<ArtShape> sparkles;
+    const auto sparkle = [&](float x, float y, float r) {
+        sparkles.push_back(ArtShape::Star(x, y, r, r * 0.38f, 4));
+    };
+    if (g.circle) {
+        sparkle(0.0f, 0.0f, g.radius * 0.62f);
+    } else {
+        for (float along : {-g.length * 0.3f, 0.0f, g.length * 0.3f}) {
+            const ShapePoint p = PegShapes::BrickPoint(g, along, 0.0f);
+            sparkle(p.x, p.y, g.thickness * 0.42f);
+        }
+    }
+    const ArtShape glyph = ArtShape::UnionAll(sparkles);
+    c.Fill(glyph.Outlined(0.008f), kLitMarkRim.WithAlpha(0.8f), ArtBlend::Atop);
+    c.Fill(glyph, ArtColor::Hex(0xffffff), ArtBlend::Atop);
 }
 
 }  // namespace
@@ -69,6 +93,7 @@ ArtSprite PegArt::Bubble(const std::string& name, PegShape shape, bool lit) {
             },
             ArtBlend::Over, true, 0.01f);
         Gloss(c, body, depth, 0.7f);
+        LitMark(c, shape, body);
     } else {
         DropShadow(c, body, 0.38f);
         c.Fill(
