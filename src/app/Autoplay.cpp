@@ -1,6 +1,8 @@
 #include "app/Autoplay.h"
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "app/AutoplayBot.h"
 #include "board/Peg.h"
@@ -21,6 +23,8 @@ using namespace platform;
 namespace {
 // A match that has not come back to the lobby in this much game time has gone wrong.
 constexpr uint64_t kMaxMatchFrames = 60 * 60 * 20;
+// How long a score still being tried after its match may keep the run waiting.
+constexpr auto kSettleWait = std::chrono::seconds(60);
 
 const char* EndOf(const MatchRecord& record, const ScoreManager* score) {
     if (score && score->GetCurrentClearScore() > 0) return "clear";
@@ -89,6 +93,8 @@ int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint
     bool aimed = false;  // the countdown is set by the first aim, not before
     int code = 0;
     int64_t abortReported = 0;
+    std::optional<uint64_t> backAt;  // the frame the match came back to the lobby
+    std::chrono::steady_clock::time_point backSince;
     app.SetFrameHook([&](uint64_t frame) {
         // A match the platform ended without a score (a board that did not load, a failed
         // guard) ends the run as a failure: its line says so and no later match is played.
@@ -103,6 +109,13 @@ int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint
             std::fflush(stdout);
             if (SummaryObserver()) SummaryObserver()(line);
             code = 1;
+            app.Quit();
+            return;
+        }
+        // A tournament the game cannot play is never played: said once, and the run ends.
+        if (const auto refusal = TournamentPlatform::PlayRefusal(); refusal && !tracked) {
+            std::fprintf(stderr, "hexpeg: no match can be played: %s\n", refusal->c_str());
+            code = 2;
             app.Quit();
             return;
         }
@@ -136,7 +149,20 @@ int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint
         const bool back = TournamentPlatform::screen() == TournamentPlatform::Screen::Lobby;
         const bool stalled = frame - matchStart > kMaxMatchFrames;
         if (!back && !stalled && tracked) return;
-        record.frames = frame - matchStart;
+        if (!backAt) {
+            backAt = frame;
+            backSince = std::chrono::steady_clock::now();
+        }
+        // A score still being tried (a server out of reach) is waited for, in real time since
+        // the outage is, before the line says whether it was taken.
+        if (!stalled && !TournamentPlatform::PendingScores().empty() &&
+            std::chrono::steady_clock::now() - backSince < kSettleWait) {
+            bot.HoldInLobby(true);
+            return;
+        }
+        bot.HoldInLobby(false);
+        record.frames = *backAt - matchStart;
+        backAt.reset();
         const auto match = TournamentPlatform::currentMatch();
         // The board's seed: the run's locally, the server's for a server's match.
         const nlohmann::json line =

@@ -112,6 +112,7 @@ void AutoplayBot::Poll(uint64_t frame, FrameInput& input) {
             if (auto at = CentreOf(HomePlayButton())) Press(frame, *at, Gesture::Tap);
             return;
         case TournamentPlatform::Screen::Lobby:
+            if (holdInLobby_) return;
             if (auto at = CentreOf(LobbyView::Ensure().playButton()))
                 Press(frame, *at, Gesture::Tap);
             return;

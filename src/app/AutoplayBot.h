@@ -28,6 +28,8 @@ public:
         shots_ = 0;
         resultsDecided_ = false;
     }
+    /// While held, the bot plays no new match from the lobby (a score is still being tried).
+    void HoldInLobby(bool hold) { holdInLobby_ = hold; }
 
 private:
     enum class Gesture { None, Tap, Drag };
@@ -45,6 +47,7 @@ private:
     bool aimed_ = false;
     int shots_ = 0;
     bool resultsDecided_ = false;
+    bool holdInLobby_ = false;
     bool waitsForCountdown_ = false;
     uint64_t readUntil_ = 0;
     uint64_t nextTutorialLook_ = 0;

@@ -67,6 +67,7 @@ std::shared_ptr<PendingAnswer<MatchGrant>> NetworkTournamentBackend::RequestMatc
         MatchGrant grant;
         bool final = false;
         if (!EnsureEntrant(grant.reason, final) || !FetchTournament(grant.reason, final)) {
+            grant.final = final;
             answer->Complete(grant);
             return;
         }
@@ -82,6 +83,7 @@ std::shared_ptr<PendingAnswer<MatchGrant>> NetworkTournamentBackend::RequestMatc
                 {"Balls", std::to_string(IntOr(r.body, "balls"))}};
         } else {
             grant.reason = "no match was begun: " + Describe(r);
+            grant.final = !Passing(r.status);
         }
         answer->Complete(grant);
         RefreshShown();

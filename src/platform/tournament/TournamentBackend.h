@@ -38,6 +38,8 @@ struct MatchGrant {
     bool ok = false;
     std::string reason;
     TournamentMatch match;
+    /// No later ask can be given one (a tournament this game cannot play, one that is over).
+    bool final = false;
 };
 
 /// One stored score, for the lobby and results views.

@@ -95,7 +95,8 @@ struct TournamentPlatform::State {
     std::vector<Waiting> waiting;
     std::shared_ptr<PendingAnswer<MatchGrant>> grant;  // a match asked for, not handed out yet
     uint64_t grantFrame = 0;
-    std::string beginFailure;  // why the last match asked for was not handed out
+    std::string beginFailure;   // why the last match asked for was not handed out
+    bool beginRefused = false;  // and no later ask can change it
     std::optional<uint64_t> answerDueAfter;
     std::function<void(const TournamentMatch&)> matchBeginObserver;
     std::function<void(int32_t, const SubmitOutcome&)> submissionObserver;
@@ -365,6 +366,7 @@ bool TournamentPlatform::Play() {
         s->grant = std::move(grant);
         s->grantFrame = Engine::Get().clock().frameCount;
         s->beginFailure.clear();
+        s->beginRefused = false;
         ++s->revision;
         return true;
     }
@@ -476,6 +478,7 @@ void TournamentPlatform::State::TakeAnswers() {
             grant.reset();
             if (!g->ok) {
                 beginFailure = g->reason;
+                beginRefused = g->final;
                 Log::Warning("Tournament: " + g->reason);
                 ++revision;
             } else if (screen == Screen::Lobby) {
@@ -620,6 +623,12 @@ std::string TournamentPlatform::status() {
     if (s->grant) return "Starting a match...";
     if (!s->beginFailure.empty()) return s->beginFailure;
     return s->backend().status();
+}
+
+std::optional<std::string> TournamentPlatform::PlayRefusal() {
+    State* s = S();
+    if (!s || !s->beginRefused || s->grant) return std::nullopt;
+    return s->beginFailure;
 }
 
 void TournamentPlatform::SetAnswerDueAfter(std::optional<uint64_t> frames) {

@@ -176,6 +176,9 @@ public:
     /// One line on what the platform is doing or why it cannot ("Starting a match...", why
     /// the last match asked for was not given, a server out of reach); empty when all is well.
     static std::string status();
+    /// Why the last match asked for was refused for good (a tournament this game cannot
+    /// play, one that is over); nothing while a later Play may still be given one.
+    static std::optional<std::string> PlayRefusal();
     /// Where the latest match's stored score ranks; {0, 0} before it has one.
     static Standing CurrentStanding();
     /// Scores of this run still waiting to be stored, the oldest match first.
