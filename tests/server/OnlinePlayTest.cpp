@@ -26,8 +26,8 @@ struct GameRun {
 /// Plays `matches` autoplay matches of the game against `url`.
 GameRun PlayAgainst(const std::string& url, const std::string& entrant, int matches,
                     const std::string& extra = "") {
-    const std::string dir = ::testing::TempDir();
-    const std::string err = dir + "/online-game.err";
+    // Beside the entrant's file: ctest runs these tests side by side.
+    const std::string err = entrant + ".err";
     const std::string command = std::string(HEXPEG_EXE) +
                                 " --headless --autoplay --seed 3 --settings :memory: --server " +
                                 url + " --entrant " + entrant + " --matches " +
