@@ -69,12 +69,14 @@ std::string UsageText() {
            "  --screenshots DIR         write a PNG of the frame every S seconds of game time\n"
            "  --every S                 seconds between screenshots (default 1)\n"
            "  --record FILE             write a replay of each match; match k > 1 gets -k\n"
-           "                            before the extension (r.json, r-2.json, r-3.json)\n"
+           "                            before the extension (r.replay, r-2.replay, ...)\n"
            "  --replay FILE             re-run a replay headless and check its summary:\n"
            "                            exit 0 when it matches, 3 when it differs, 2 when\n"
            "                            the file cannot be judged (unreadable, other build);\n"
            "                            the replay brings its own seed, screen and settings\n"
            "  --watch                   with --replay and a display: play it back in the window\n"
+           "  --replay-json FILE        print a replay as readable JSON, itself a replay\n"
+           "                            that --replay checks\n"
            "  --variable-frames         headless: frame times between 1/120 and 1/20 s\n"
            "  --server URL              play the tournament of a hexpeg-server (http://host:port)\n"
            "                            instead of the embedded platform; its matches bring\n"
@@ -195,6 +197,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.tournament = id;
+        } else if (a == "--replay-json") {
+            if (!value(cl.replayJsonPath)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
@@ -230,6 +234,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                "--settings --db --screenshots --every --variable-frames --server --entrant "
                "--tournament ",
                "--replay re-runs the recorded match as it was played"))
+        return std::nullopt;
+    if (!cl.replayJsonPath.empty() &&
+        refuse(
+            " --headless --autoplay --record --replay --watch --seed --matches --frames --window "
+            "--scene --settings --db --screenshots --every --variable-frames ",
+            "--replay-json only prints the replay"))
         return std::nullopt;
     // The bot walks from Home through the lobby, and ends with its last match.
     if (cl.autoplay && !cl.scene.empty() && cl.scene != "Home") {

@@ -1,18 +1,20 @@
 #include "app/Replay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <type_traits>
 
+#include "app/Compression.h"
 #include "platform/app/Files.h"
+#include "platform/app/Settings.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Entity.h"
-#include "platform/core/Scene.h"
-#include "platform/core/SceneManager.h"
-#include "platform/core/Transform.h"
+#include "platform/core/Fnv.h"
+#include "platform/physics/StateDigest.h"
 #include "scenes/ReplayTag.h"
 #include "scenes/SceneValues.h"
 
@@ -76,20 +78,6 @@ std::string Hex32(uint32_t v) {
     char text[9];
     std::snprintf(text, sizeof text, "%08x", v);
     return text;
-}
-
-uint64_t Fnv(uint64_t h, const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 0x100000001B3ull;
-    }
-    return h;
-}
-
-template <class T>
-uint64_t FnvValue(uint64_t h, const T& v) {
-    return Fnv(h, &v, sizeof v);
 }
 
 /// Reads the fields of one JSON object, remembering the first fault as "<where>: <why>".
@@ -236,9 +224,439 @@ private:
     std::string& error_;
 };
 
+// The compact form: kMagic, its version byte, then one zstd frame (with a checksum) of the
+// fields in the order WriteCompact puts them. Whole numbers are LEB128 varints (signed ones
+// zigzagged); doubles, floats and digests their own little-endian bytes, so nothing is rounded.
+// Frames go as columns, which is what packs them: frame times as runs, the digests, then only
+// the frames that have input, each with its distance from the one before.
+constexpr char kMagic[] = "HXPR";
+constexpr std::size_t kMagicSize = 4;
+constexpr int kCompressionLevel = 19;
+// Far above any match's body (about 40 bytes a frame), looked at before inflating.
+constexpr std::size_t kMaxBodyBytes = 64 << 20;
+constexpr std::size_t kMaxTableEntries = 4096;
+
+enum InputBits : uint8_t { kHasTouches = 1, kHasKeys = 2, kHasEvents = 4, kHasResize = 8 };
+
+template <class T, std::size_t N>
+std::size_t IndexOf(const std::pair<T, const char*> (&table)[N], T value) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (table[i].first == value) return i;
+    return 0;
+}
+
+class Packer {
+public:
+    void Unsigned(uint64_t v) {
+        while (v >= 0x80) {
+            out_ += static_cast<char>((v & 0x7F) | 0x80);
+            v >>= 7;
+        }
+        out_ += static_cast<char>(v);
+    }
+    void Signed(int64_t v) {
+        Unsigned((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
+    }
+    template <class T>
+    void Raw(T v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        unsigned char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        if constexpr (std::endian::native == std::endian::big)
+            std::reverse(bytes, bytes + sizeof v);
+        out_.append(reinterpret_cast<const char*>(bytes), sizeof v);
+    }
+    void Text(const std::string& s) {
+        Unsigned(s.size());
+        out_ += s;
+    }
+    void Touches(const std::vector<ReplayTouch>& touches) {
+        Unsigned(touches.size());
+        for (const ReplayTouch& t : touches) {
+            Signed(t.finger);
+            Unsigned(IndexOf(kPhases, t.phase));
+            Raw(t.position.x);
+            Raw(t.position.y);
+            Raw(t.delta.x);
+            Raw(t.delta.y);
+        }
+    }
+    std::string& bytes() { return out_; }
+
+private:
+    std::string out_;
+};
+
+/// Reads the compact body, remembering the first fault as "<where>: <why>".
+class Unpacker {
+public:
+    Unpacker(const std::string& in, std::string& error) : in_(in), error_(error) {}
+
+    bool Fail(const std::string& where, const std::string& why) {
+        if (error_.empty()) error_ = where + ": " + why;
+        return false;
+    }
+    bool Unsigned(const std::string& where, uint64_t& out) {
+        out = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (at_ >= in_.size()) return Fail(where, "cut short");
+            const auto byte = static_cast<unsigned char>(in_[at_++]);
+            out |= static_cast<uint64_t>(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) return true;
+        }
+        return Fail(where, "not a number");
+    }
+    template <class T>
+    bool Whole(const std::string& where, T& out) {
+        uint64_t u = 0;
+        if (!Unsigned(where, u)) return false;
+        if constexpr (std::is_unsigned_v<T>) {
+            if (u > std::numeric_limits<T>::max()) return Fail(where, "out of range");
+            out = static_cast<T>(u);
+        } else {
+            const int64_t v = static_cast<int64_t>(u >> 1) ^ -static_cast<int64_t>(u & 1);
+            if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
+                return Fail(where, "out of range");
+            out = static_cast<T>(v);
+        }
+        return true;
+    }
+    /// A count of things that each take at least one byte of what is left, and at most `most`.
+    bool Count(const std::string& where, std::size_t most, std::size_t& out) {
+        if (!Whole(where, out)) return false;
+        if (out > most || out > in_.size() - at_)
+            return Fail(where, "more than " + std::to_string(std::min(most, in_.size() - at_)));
+        return true;
+    }
+    template <class T>
+    bool Raw(const std::string& where, T& out) {
+        if (in_.size() - at_ < sizeof out) return Fail(where, "cut short");
+        unsigned char bytes[sizeof out];
+        std::memcpy(bytes, in_.data() + at_, sizeof out);
+        if constexpr (std::endian::native == std::endian::big)
+            std::reverse(bytes, bytes + sizeof out);
+        std::memcpy(&out, bytes, sizeof out);
+        at_ += sizeof out;
+        return true;
+    }
+    bool Text(const std::string& where, std::string& out) {
+        std::size_t size = 0;
+        if (!Count(where, kMaxBodyBytes, size)) return false;
+        out.assign(in_, at_, size);
+        at_ += size;
+        return true;
+    }
+    bool Flag(const std::string& where, bool& out) {
+        uint8_t v = 0;
+        if (!Whole(where, v)) return false;
+        if (v > 1) return Fail(where, "must be 0 or 1");
+        out = v == 1;
+        return true;
+    }
+    template <class T, std::size_t N>
+    bool Named(const std::string& where, const std::pair<T, const char*> (&table)[N], T& out) {
+        std::size_t i = 0;
+        if (!Whole(where, i)) return false;
+        if (i >= N) return Fail(where, "unknown (" + std::to_string(i) + ")");
+        out = table[i].first;
+        return true;
+    }
+    bool Touches(const std::string& where, std::vector<ReplayTouch>& out) {
+        std::size_t count = 0;
+        if (!Count(where, kMaxTouches, count)) return false;
+        out.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            ReplayTouch& t = out[i];
+            if (!Whole(at, t.finger) || !Named(at, kPhases, t.phase) || !Raw(at, t.position.x) ||
+                !Raw(at, t.position.y) || !Raw(at, t.delta.x) || !Raw(at, t.delta.y))
+                return false;
+        }
+        return true;
+    }
+    bool done() const { return at_ == in_.size(); }
+
+private:
+    const std::string& in_;
+    std::size_t at_ = 0;
+    std::string& error_;
+};
+
+std::string WriteCompact(const Replay& r) {
+    Packer p;
+    p.Text(r.build);
+    p.Text(r.values);
+    p.Unsigned(r.seed);
+    p.Signed(r.matchId);
+    p.Unsigned(r.parameters.size());
+    for (const auto& [key, value] : r.parameters) {
+        p.Text(key);
+        p.Text(value);
+    }
+    p.Unsigned(r.randomSeed);
+    p.Signed(r.screenWidth);
+    p.Signed(r.screenHeight);
+    p.Unsigned(r.settings.size());
+    for (const auto& [key, value] : r.settings) {
+        p.Text(key);
+        p.Signed(value);
+    }
+    p.Raw(r.clock.time);
+    p.Raw(r.clock.unscaledTime);
+    p.Raw(r.clock.fixedAccumulator);
+    p.Raw(r.clock.timeScale);
+    p.Raw(r.clock.fixedDeltaTime);
+    p.Unsigned(r.physicsScriptMode);
+    p.Unsigned(r.layers.size());
+    for (uint32_t mask : r.layers)
+        p.Unsigned(mask);
+    p.Touches(r.lead);
+    p.Unsigned(r.autoplay);
+    p.Unsigned(r.answers.size());
+    for (const ReplayAnswer& a : r.answers) {
+        p.Unsigned(a.ok);
+        p.Text(a.reason);
+    }
+    p.Unsigned(r.submittedScore.has_value());
+    if (r.submittedScore) {
+        p.Signed(*r.submittedScore);
+        p.Unsigned(r.submissionFrame);
+    }
+    p.Text(r.summary.is_null() ? std::string() : r.summary.dump());
+    p.Unsigned(r.summaryFrame);
+
+    p.Unsigned(r.frames.size());
+    for (std::size_t i = 0; i < r.frames.size();) {
+        std::size_t run = 1;
+        while (i + run < r.frames.size() &&
+               std::memcmp(&r.frames[i + run].delta, &r.frames[i].delta, sizeof(double)) == 0)
+            ++run;
+        p.Unsigned(run);
+        p.Raw(r.frames[i].delta);
+        i += run;
+    }
+    for (const ReplayFrame& f : r.frames)
+        p.Raw(f.state);
+    std::size_t withInput = 0;
+    for (const ReplayFrame& f : r.frames)
+        withInput += !f.touches.empty() || !f.keys.empty() || !f.appEvents.empty() || f.resize;
+    p.Unsigned(withInput);
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < r.frames.size(); ++i) {
+        const ReplayFrame& f = r.frames[i];
+        const unsigned bits = (f.touches.empty() ? 0 : kHasTouches) |
+                              (f.keys.empty() ? 0 : kHasKeys) |
+                              (f.appEvents.empty() ? 0 : kHasEvents) | (f.resize ? kHasResize : 0);
+        if (!bits) continue;
+        p.Unsigned(i - last);
+        last = i;
+        p.Unsigned(bits);
+        if (bits & kHasTouches) p.Touches(f.touches);
+        if (bits & kHasKeys) {
+            p.Unsigned(f.keys.size());
+            for (Key k : f.keys)
+                p.Unsigned(IndexOf(kKeys, k));
+        }
+        if (bits & kHasEvents) {
+            p.Unsigned(f.appEvents.size());
+            for (AppEvent e : f.appEvents)
+                p.Unsigned(IndexOf(kAppEvents, e));
+        }
+        if (bits & kHasResize) {
+            p.Signed(f.resize->width);
+            p.Signed(f.resize->height);
+        }
+    }
+    const std::string packed = ZstdCompress(p.bytes(), kCompressionLevel);
+    if (packed.empty()) return {};
+    std::string out(kMagic, kMagicSize);
+    out += static_cast<char>(Replay::kCompactVersion);
+    return out + packed;
+}
+
+/// What a replay must be, whichever form it came in: checked once it is read.
+bool CheckReplay(const Replay& r, Reader& in) {
+    if (r.matchId < 1) return in.Fail("platform.match", "must be at least 1");
+    if (r.randomSeed == 0) return in.Fail("random", "must not be 0");
+    const auto screenFits = [](int w, int h) {
+        return w >= kMinScreen && h >= kMinScreen && w <= kMaxScreen && h <= kMaxScreen;
+    };
+    if (!screenFits(r.screenWidth, r.screenHeight))
+        return in.Fail("screen", "must be from 64x64 to 16384x16384");
+    const auto within = [](double v, double lo, double hi) {
+        return std::isfinite(v) && v >= lo && v <= hi;
+    };
+    if (!within(r.clock.time, 0.0, 1e12) || !within(r.clock.unscaledTime, 0.0, 1e12) ||
+        !within(r.clock.fixedAccumulator, 0.0, 100.0) || !within(r.clock.timeScale, 0.0, 100.0) ||
+        !within(r.clock.fixedDeltaTime, 1e-4, 1.0))
+        return in.Fail("clock", "out of range");
+    if (r.layers.size() != 32) return in.Fail("physics.layers", "must be 32 masks");
+    if (r.frames.empty()) return in.Fail("frames", "must not be empty");
+    if (r.frames.size() > kMaxFrames)
+        return in.Fail("frames", "more than " + std::to_string(kMaxFrames) + " frames");
+    for (std::size_t i = 0; i < r.frames.size(); ++i) {
+        const ReplayFrame& f = r.frames[i];
+        const std::string at = "frames[" + std::to_string(i) + "]";
+        if (!within(f.delta, 0.0, kMaxDelta))
+            return in.Fail(at + ".delta", "out of range [0, " + std::to_string(kMaxDelta) + "]");
+        if (f.keys.size() > 8 || f.appEvents.size() > 8)
+            return in.Fail(at, "more than 8 keys or app events");
+        if (f.resize && !screenFits(f.resize->width, f.resize->height))
+            return in.Fail(at + ".screen", "must be from 64x64 to 16384x16384");
+    }
+    if (r.answers.size() > kMaxFrames) return in.Fail("answers", "more than one a frame");
+    if (r.submittedScore && r.submissionFrame >= r.frames.size())
+        return in.Fail("submission.frame", "is past the last frame");
+    if (!r.summary.is_null() && r.summaryFrame >= r.frames.size())
+        return in.Fail("summaryFrame", "is past the last frame");
+    if (!r.submittedScore && r.summary.is_null())
+        return in.Fail("replay", "has neither a summary nor a submission to check");
+    return true;
+}
+
+std::optional<Replay> ReadCompact(const std::string& text, std::string& error) {
+    Reader check(error);
+    const int version = static_cast<unsigned char>(text[kMagicSize]);
+    if (version != Replay::kCompactVersion) {
+        check.Fail("version", std::to_string(version) +
+                                  " is not read by this build (its compact replays are version " +
+                                  std::to_string(Replay::kCompactVersion) + ")");
+        return std::nullopt;
+    }
+    const auto body = ZstdDecompress(text.substr(kMagicSize + 1), kMaxBodyBytes);
+    if (!body) {
+        check.Fail("replay", "its packed frames are damaged or cut short");
+        return std::nullopt;
+    }
+    Unpacker in(*body, error);
+    Replay r;
+    r.version = version;
+    std::size_t count = 0;
+    if (!in.Text("build", r.build) || !in.Text("values", r.values) ||
+        !in.Whole("platform.seed", r.seed) || !in.Whole("platform.match", r.matchId) ||
+        !in.Count("platform.parameters", kMaxTableEntries, count))
+        return std::nullopt;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string key, value;
+        if (!in.Text("platform.parameters", key) || !in.Text("platform.parameters." + key, value))
+            return std::nullopt;
+        r.parameters[key] = value;
+    }
+    if (!in.Whole("random", r.randomSeed) || !in.Whole("screen[0]", r.screenWidth) ||
+        !in.Whole("screen[1]", r.screenHeight) || !in.Count("settings", kMaxTableEntries, count))
+        return std::nullopt;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string key;
+        int value = 0;
+        if (!in.Text("settings", key) || !in.Whole("settings." + key, value)) return std::nullopt;
+        r.settings[key] = value;
+    }
+    if (!in.Raw("clock.time", r.clock.time) ||
+        !in.Raw("clock.unscaledTime", r.clock.unscaledTime) ||
+        !in.Raw("clock.fixedAccumulator", r.clock.fixedAccumulator) ||
+        !in.Raw("clock.timeScale", r.clock.timeScale) ||
+        !in.Raw("clock.fixedDeltaTime", r.clock.fixedDeltaTime) ||
+        !in.Flag("physics.scriptMode", r.physicsScriptMode) ||
+        !in.Count("physics.layers", 32, count))
+        return std::nullopt;
+    r.layers.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!in.Whole("physics.layers[" + std::to_string(i) + "]", r.layers[i]))
+            return std::nullopt;
+    if (!in.Touches("lead", r.lead) || !in.Flag("autoplay", r.autoplay) ||
+        !in.Count("answers", kMaxFrames, count))
+        return std::nullopt;
+    r.answers.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string at = "answers[" + std::to_string(i) + "]";
+        if (!in.Flag(at, r.answers[i].ok) || !in.Text(at, r.answers[i].reason)) return std::nullopt;
+    }
+    bool submitted = false;
+    if (!in.Flag("submission", submitted)) return std::nullopt;
+    if (submitted) {
+        int32_t score = 0;
+        if (!in.Whole("submission.score", score) ||
+            !in.Whole("submission.frame", r.submissionFrame))
+            return std::nullopt;
+        r.submittedScore = score;
+    }
+    std::string summary;
+    if (!in.Text("summary", summary) || !in.Whole("summaryFrame", r.summaryFrame))
+        return std::nullopt;
+    if (!summary.empty()) {
+        if (JsonDepthWithin(summary, kMaxDepth)) r.summary = json::parse(summary, nullptr, false);
+        if (!r.summary.is_object()) {
+            in.Fail("summary", "must be an object");
+            return std::nullopt;
+        }
+    }
+
+    std::size_t frames = 0;
+    if (!in.Whole("frames", frames)) return std::nullopt;
+    if (frames > kMaxFrames) {
+        in.Fail("frames", "more than " + std::to_string(kMaxFrames) + " frames");
+        return std::nullopt;
+    }
+    r.frames.resize(frames);
+    for (std::size_t i = 0; i < frames;) {
+        std::size_t run = 0;
+        double delta = 0;
+        if (!in.Whole("frames.delta", run) || !in.Raw("frames.delta", delta)) return std::nullopt;
+        if (run == 0 || run > frames - i) {
+            in.Fail("frames.delta", "a run of frame times past the last frame");
+            return std::nullopt;
+        }
+        for (std::size_t k = 0; k < run; ++k)
+            r.frames[i++].delta = delta;
+    }
+    for (ReplayFrame& f : r.frames)
+        if (!in.Raw("frames.state", f.state)) return std::nullopt;
+    std::size_t inputs = 0;
+    if (!in.Count("frames.input", frames, inputs)) return std::nullopt;
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < inputs; ++n) {
+        std::size_t gap = 0;
+        unsigned bits = 0;
+        if (!in.Whole("frames.input", gap) || !in.Whole("frames.input", bits)) return std::nullopt;
+        if ((n > 0 && gap == 0) || gap >= frames - at || bits == 0 || bits > 15) {
+            in.Fail("frames.input", "not a frame's input");
+            return std::nullopt;
+        }
+        at += gap;
+        ReplayFrame& f = r.frames[at];
+        const std::string where = "frames[" + std::to_string(at) + "]";
+        if ((bits & kHasTouches) && !in.Touches(where + ".touches", f.touches)) return std::nullopt;
+        if (bits & kHasKeys) {
+            if (!in.Count(where + ".keys", 8, count)) return std::nullopt;
+            f.keys.resize(count);
+            for (Key& k : f.keys)
+                if (!in.Named(where + ".keys", kKeys, k)) return std::nullopt;
+        }
+        if (bits & kHasEvents) {
+            if (!in.Count(where + ".events", 8, count)) return std::nullopt;
+            f.appEvents.resize(count);
+            for (AppEvent& e : f.appEvents)
+                if (!in.Named(where + ".events", kAppEvents, e)) return std::nullopt;
+        }
+        if (bits & kHasResize) {
+            ScreenSize size;
+            if (!in.Whole(where + ".screen", size.width) ||
+                !in.Whole(where + ".screen", size.height))
+                return std::nullopt;
+            f.resize = size;
+        }
+    }
+    if (!in.done()) {
+        in.Fail("replay", "has bytes past its last frame");
+        return std::nullopt;
+    }
+    if (!CheckReplay(r, check)) return std::nullopt;
+    return r;
+}
+
 }  // namespace
 
-std::string WriteReplay(const Replay& r) {
+std::string WriteReplayJson(const Replay& r) {
     json frames = json::array();
     for (const ReplayFrame& f : r.frames) {
         json frame = json::array({f.delta, Hex32(f.state)});
@@ -274,7 +692,7 @@ std::string WriteReplay(const Replay& r) {
         lead.push_back(TouchJson(t));
     json doc = {
         {"format", Replay::kFormat},
-        {"version", r.version},
+        {"version", Replay::kJsonVersion},
         {"build", r.build},
         {"values", r.values},
         {"platform", {{"seed", r.seed}, {"match", r.matchId}, {"parameters", r.parameters}}},
@@ -310,6 +728,14 @@ std::string WriteReplay(const Replay& r) {
     return text + "]}\n";
 }
 
+std::string WriteReplay(const Replay& replay) {
+    return WriteCompact(replay);
+}
+
+bool IsCompactReplay(const std::string& bytes) {
+    return bytes.size() > kMagicSize && bytes.compare(0, kMagicSize, kMagic) == 0;
+}
+
 std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
     error.clear();
     Reader in(error);
@@ -317,6 +743,7 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
         in.Fail("replay", "larger than " + std::to_string(kMaxBytes) + " bytes");
         return std::nullopt;
     }
+    if (IsCompactReplay(text)) return ReadCompact(text, error);
     if (!JsonDepthWithin(text, kMaxDepth)) {
         in.Fail("replay", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
         return std::nullopt;
@@ -340,9 +767,10 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
     }
     v = in.Field(doc, "version", "");
     if (!v || !in.Integer(*v, "version", r.version)) return std::nullopt;
-    if (r.version != Replay::kVersion) {
-        in.Fail("version", std::to_string(r.version) + " is not read by this build (it reads " +
-                               std::to_string(Replay::kVersion) + ")");
+    if (r.version != Replay::kJsonVersion) {
+        in.Fail("version", std::to_string(r.version) +
+                               " is not read by this build (its JSON replays are version " +
+                               std::to_string(Replay::kJsonVersion) + ")");
         return std::nullopt;
     }
     if (!(v = in.Field(doc, "build", "")) || !in.Text(*v, "build", r.build)) return std::nullopt;
@@ -522,7 +950,7 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
 
 std::string GameValuesHash() {
     namespace fs = std::filesystem;
-    uint64_t h = 0xCBF29CE484222325ull;
+    uint64_t h = Fnv::kOffset;
     const std::pair<std::string, fs::path> folders[] = {
         {"values", fs::path(SceneValues::ContentDir()) / "values"},
         {"boards", fs::path(SceneValues::ContentDir()) / "boards"}};
@@ -534,12 +962,12 @@ std::string GameValuesHash() {
         std::sort(files.begin(), files.end());  // directory order differs between machines
         for (const fs::path& file : files) {
             const std::string label = name + "/" + file.filename().string();
-            h = Fnv(h, label.data(), label.size() + 1);
+            h = Fnv::Bytes(h, label.data(), label.size() + 1);
             // One that cannot be read hashes as empty; the loaders name it.
             std::string bytes, why;
             ReadRegularFile(file.string(), kMaxContentBytes, bytes, why);
-            h = Fnv(h, bytes.data(), bytes.size());
-            h = FnvValue(h, bytes.size());
+            h = Fnv::Bytes(h, bytes.data(), bytes.size());
+            h = Fnv::Value(h, bytes.size());
         }
     }
     char text[17];
@@ -549,44 +977,32 @@ std::string GameValuesHash() {
 
 uint32_t EngineStateHash() {
     if (!Engine::Exists()) return 0;
-    Engine& engine = Engine::Get();
-    uint64_t h = 0xCBF29CE484222325ull;
-    h = FnvValue(h, engine.random().state);
-    h = FnvValue(h, engine.clock().time);
-    h = FnvValue(h, engine.clock().fixedAccumulator);
-    for (Scene* scene : SceneManager::LoadedScenes()) {
-        h = Fnv(h, scene->name().data(), scene->name().size());
-        scene->ForEachEntity([&](Entity& e) {
-            if (e.CompareTag(kReplayTagTag)) return;  // only a watched run has it
-            const Transform& t = e.transform();
-            const Vec3 p = t.localPosition(), r = t.localEulerAngles(), s = t.localScale();
-            const float values[] = {p.x, p.y, p.z, r.x, r.y, r.z, s.x, s.y, s.z};
-            h = Fnv(h, values, sizeof values);
-            h = FnvValue(h, e.activeSelf());
-        });
-    }
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    return StateDigest::Get().Take(kReplayTagTag);  // only a watched run has the tag
 }
 
 uint32_t FrameDigest(const ReplayFrame& frame) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    h = FnvValue(h, EngineStateHash());
-    h = FnvValue(h, frame.delta);
+    uint64_t h = Fnv::kOffset;
+    h = Fnv::Value(h, EngineStateHash());
+    h = Fnv::Value(h, frame.delta);
     for (const ReplayTouch& t : frame.touches) {
         const float values[] = {t.position.x, t.position.y, t.delta.x, t.delta.y};
-        h = FnvValue(h, t.finger);
-        h = FnvValue(h, t.phase);
-        h = Fnv(h, values, sizeof values);
+        h = Fnv::Value(h, t.finger);
+        h = Fnv::Value(h, t.phase);
+        h = Fnv::Bytes(h, values, sizeof values);
     }
     for (Key k : frame.keys)
-        h = FnvValue(h, k);
+        h = Fnv::Value(h, k);
     for (AppEvent e : frame.appEvents)
-        h = FnvValue(h, e);
+        h = Fnv::Value(h, e);
     if (frame.resize) {
-        h = FnvValue(h, frame.resize->width);
-        h = FnvValue(h, frame.resize->height);
+        h = Fnv::Value(h, frame.resize->width);
+        h = Fnv::Value(h, frame.resize->height);
     }
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    return Fnv::Fold(h);
+}
+
+std::map<std::string, int> RecordedSettings() {
+    return Settings::Store().values();
 }
 
 uint64_t MatchRandomSeed(uint64_t platformSeed, int64_t matchId) {

@@ -52,19 +52,22 @@ struct ReplayClock {
 /// A match from its match-will-begin frame to its summary (or, when checked at submission, to
 /// the frame that submitted its score).
 struct Replay {
-    static constexpr int kVersion = 1;
+    /// The readable form: a JSON object whose "format" is kFormat.
+    static constexpr int kJsonVersion = 1;
     static constexpr const char* kFormat = "hexpeg-replay";
+    /// The compact form, as recorded: a short header and the frames packed and compressed.
+    static constexpr int kCompactVersion = 2;
 
-    int version = kVersion;
-    std::string build;   // the version string of the build that recorded it
-    std::string values;  // GameValuesHash() when it was recorded
-    uint64_t seed = 0;   // the platform's
+    int version = kCompactVersion;  // the form it was read from
+    std::string build;              // the version string of the build that recorded it
+    std::string values;             // GameValuesHash() when it was recorded
+    uint64_t seed = 0;              // the platform's
     int64_t matchId = 0;
     std::map<std::string, std::string> parameters;
     uint64_t randomSeed = 0;  // the engine random's, set as the match began
     int screenWidth = 540;
     int screenHeight = 960;
-    std::map<std::string, int> settings;  // as they stood when the match began
+    std::map<std::string, int> settings;  // RecordedSettings() as the match began
     ReplayClock clock;
     /// Engine-wide physics settings a run keeps from match to match: script mode once set,
     /// and the layer matrix (bit b of layers[a]: layers a and b meet).
@@ -83,9 +86,14 @@ struct Replay {
     uint64_t summaryFrame = 0;
 };
 
-/// The replay as JSON text.
+/// The replay in its compact form (a few bytes a frame), as games record and submit it.
 std::string WriteReplay(const Replay& replay);
-/// Reads a replay; on anything malformed returns nothing with one message naming the field.
+/// The replay as readable JSON text, one frame a line; itself a replay ReadReplay reads.
+std::string WriteReplayJson(const Replay& replay);
+/// Whether `bytes` begin as a compact replay does (JSON replays begin with a brace).
+bool IsCompactReplay(const std::string& bytes);
+/// Reads a replay in either form; on anything malformed returns nothing with one message
+/// naming the field.
 std::optional<Replay> ReadReplay(const std::string& text, std::string& error);
 /// Reads a replay file (see ReadReplay); the message names the file.
 std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
@@ -93,14 +101,19 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
 /// A digest of the files that shape play (content/values and the board files); replays of
 /// other values cannot be judged.
 std::string GameValuesHash();
-/// A digest of what a frame leaves behind: the engine random, the clock and every loaded
-/// entity's activity and transform, in hierarchy order.
+/// The engine's state digest (StateDigest) with the watched replay's tag left out.
 uint32_t EngineStateHash();
 /// A frame's digest: EngineStateHash as the frame begins, with the frame's real delta, touches,
 /// keys, app events and resize (its `state` is not read). A frame whose input or starting state
 /// differs shows in its own digest, so the first differing digest names the frame where two runs
 /// part.
 uint32_t FrameDigest(const ReplayFrame& frame);
+
+/// The settings a replay records as its match begins and a re-run restores: every value of
+/// the settings store, by key. A setting that can change what a match does (a colour scheme,
+/// an aiming mode, vibration) joins by being kept in the store (Settings::SetInt): from then on
+/// it is recorded, restored and written in both forms, with no new replay version.
+std::map<std::string, int> RecordedSettings();
 
 /// The engine random's seed for a match: fixed by the platform's seed and the match id, so
 /// the same match plays the same cosmetics; never 0 (which would draw a fresh one).

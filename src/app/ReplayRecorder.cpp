@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "platform/app/Application.h"
-#include "platform/app/Settings.h"
 #include "platform/app/System.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -85,7 +84,7 @@ void ReplayRecorder::OnMatchBegin(const TournamentMatch& match) {
     Random::SetSeed(r.randomSeed);
     r.screenWidth = System::screenWidth();
     r.screenHeight = System::screenHeight();
-    r.settings = Settings::Store().values();
+    r.settings = RecordedSettings();
     const Clock& clock = app_.engine().clock();
     r.clock = {clock.time, clock.unscaledTime, clock.fixedAccumulator, clock.timeScale,
                clock.fixedDeltaTime};

@@ -53,6 +53,21 @@ int ReplayFile(const CommandLine& cl) {
     return 2;
 }
 
+// --replay-json: any replay as readable JSON on stdout; 2 when it cannot be read.
+int PrintReplayJson(const CommandLine& cl) {
+    std::string error;
+    const auto replay = ReadReplayFile(cl.replayJsonPath, error);
+    if (!replay) {
+        std::fprintf(stderr, "replay: cannot be read: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string text = WriteReplayJson(*replay);
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                   std::fflush(stdout) == 0
+               ? 0
+               : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +86,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hexpeg: %s\n", error.c_str());
         return 2;
     }
+    if (!cl->replayJsonPath.empty()) return PrintReplayJson(*cl);
     // Without a display the window cannot open: say so rather than run unseen.
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!cl->headless && cl->replayPath.empty() && !display) {

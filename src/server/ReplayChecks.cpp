@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "server/Codec.h"
+#include "app/Compression.h"
 
 extern char** environ;
 
@@ -139,7 +139,7 @@ bool ReplayChecks::RunOne() {
     CheckVerdict verdict;
     if (stored.rows() == 0) {
         verdict = {CheckVerdict::Kind::Refused, "the replay is missing"};
-    } else if (auto replay = Decompress(stored.Bytes(0, 0), 64u << 20)) {
+    } else if (auto replay = ZstdDecompress(stored.Bytes(0, 0), 64u << 20)) {
         verdict = CheckKeepingTheClaim(*db, id, *replay);
     } else {
         verdict = {CheckVerdict::Kind::Refused, "the stored replay cannot be read"};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/Compression.h"
 #include "app/Replay.h"
 #include "server/ApiError.h"
 #include "server/Codec.h"
@@ -368,7 +369,7 @@ json TournamentService::Submit(const Entrant& entrant, int64_t attemptId, const 
         "WHERE id = $1",
         {attemptId, newState, score, PgParam::Binary(replayHash), reason});
     tx.Exec("INSERT INTO replays (attempt_id, data, raw_size) VALUES ($1, $2, $3)",
-            {attemptId, PgParam::Binary(Compress(*replayBytes)),
+            {attemptId, PgParam::Binary(ZstdCompress(*replayBytes, 9)),
              static_cast<int64_t>(replayBytes->size())});
     tx.Commit();
     json answer = {{"attempt", attemptId}, {"state", newState}, {"score", score}};

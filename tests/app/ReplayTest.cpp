@@ -116,17 +116,29 @@ const Recorded& Match5() {
     return recorded;
 }
 
-TEST(ReplayTest, RecordedMatchReproducesFromItsTextAlone) {
+// The compact form and the JSON form hold the same replay, to the bit: each reads back to
+// what the other writes, and both re-run to the recorded summary.
+TEST(ReplayTest, RecordedMatchReproducesFromEitherFormAlone) {
     const Recorded& rec = Match5();
     ASSERT_FALSE(rec.replay.summary.is_null());
     ASSERT_FALSE(rec.submission.empty()) << "the score went to the platform with its replay";
+    ASSERT_TRUE(IsCompactReplay(rec.submission));
+    const std::string compact = WriteReplay(rec.replay), text = WriteReplayJson(rec.replay);
     std::string error;
-    const auto read = ReadReplay(WriteReplay(rec.replay), error);
-    ASSERT_TRUE(read) << error;
-    const ReplayOutcome outcome = Play(*read);
-    EXPECT_EQ(outcome.verdict, ReplayOutcome::Verdict::Reproduced) << outcome.message;
-    EXPECT_EQ(outcome.summary, rec.replay.summary);
-    EXPECT_EQ(outcome.submitted, rec.replay.summary["final"].get<int32_t>());
+    const auto fromCompact = ReadReplay(compact, error);
+    ASSERT_TRUE(fromCompact) << error;
+    const auto fromJson = ReadReplay(text, error);
+    ASSERT_TRUE(fromJson) << error;
+    EXPECT_EQ(fromCompact->version, Replay::kCompactVersion);
+    EXPECT_EQ(fromJson->version, Replay::kJsonVersion);
+    EXPECT_EQ(WriteReplayJson(*fromCompact), text);
+    EXPECT_EQ(WriteReplay(*fromJson), compact);
+    for (const Replay* read : {&*fromCompact, &*fromJson}) {
+        const ReplayOutcome outcome = Play(*read);
+        EXPECT_EQ(outcome.verdict, ReplayOutcome::Verdict::Reproduced) << outcome.message;
+        EXPECT_EQ(outcome.summary, rec.replay.summary);
+        EXPECT_EQ(outcome.submitted, rec.replay.summary["final"].get<int32_t>());
+    }
 }
 
 // The platform's answers are part of the match: a first submission that failed (and the
@@ -185,6 +197,9 @@ TEST(ReplayTest, EditsAreNamedAndForeignReplaysRefused) {
         // time alone may leave the summary as it was: then its digest names it).
         {"frame time", [](Replay& r, std::size_t, std::size_t at) { r.frames[at].delta = 0.05; },
          ReplayOutcome::Verdict::Differs, "frame " + std::to_string(drag)},
+        // The back key mid-aim pauses the match there.
+        {"key", [](Replay& r, std::size_t, std::size_t at) { r.frames[at].keys = {Key::Escape}; },
+         ReplayOutcome::Verdict::Differs, "frame " + std::to_string(drag)},
         // Digests are checked frame by frame: none can be switched off by the others.
         {"every digest zero",
          [](Replay& r, std::size_t, std::size_t) {
@@ -204,7 +219,11 @@ TEST(ReplayTest, EditsAreNamedAndForeignReplaysRefused) {
         SCOPED_TRACE(c.name);
         Replay edited = rec.replay;
         c.edit(edited, tap, drag);
-        const ReplayOutcome outcome = Play(edited);
+        // Edited as a cheat would: unpacked, changed and packed again.
+        std::string error;
+        const auto packed = ReadReplay(WriteReplay(edited), error);
+        ASSERT_TRUE(packed) << error;
+        const ReplayOutcome outcome = Play(*packed);
         EXPECT_EQ(outcome.verdict, c.verdict) << outcome.message;
         EXPECT_NE(outcome.message.find(c.says), std::string::npos) << outcome.message;
     }
@@ -218,9 +237,12 @@ TEST(ReplayTest, VerifierInItsOwnProcessAcceptsTheTrueScoreOnly) {
         "hexpeg";
     ASSERT_TRUE(std::filesystem::exists(exe)) << exe;
     const ReplayVerifier verifier(exe.string());
-    EXPECT_EQ(verifier.Verify(rec.submission, rec.submittedScore), "");
-
     std::string error;
+    EXPECT_EQ(verifier.Verify(rec.submission, rec.submittedScore), "");
+    const auto submitted = ReadReplay(rec.submission, error);
+    ASSERT_TRUE(submitted) << error;
+    EXPECT_EQ(verifier.Verify(WriteReplayJson(*submitted), rec.submittedScore), "");
+
     auto inflated = ReadReplay(rec.submission, error);
     ASSERT_TRUE(inflated) << error;
     inflated->submittedScore = rec.submittedScore + 500;
@@ -238,13 +260,13 @@ TEST(ReplayTest, VerifierInItsOwnProcessAcceptsTheTrueScoreOnly) {
 
 TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
     const Recorded& rec = Match5();
-    const nlohmann::json good = nlohmann::json::parse(WriteReplay(rec.replay));
+    const nlohmann::json good = nlohmann::json::parse(WriteReplayJson(rec.replay));
     const struct {
         const char* says;
         void (*edit)(nlohmann::json&);
     } cases[] = {
         {"format: 'x' is not a replay", [](nlohmann::json& j) { j["format"] = "x"; }},
-        {"version: 2 is not read by this build (it reads 1)",
+        {"version: 2 is not read by this build (its JSON replays are version 1)",
          [](nlohmann::json& j) { j["version"] = 2; }},
         {"platform.seed: missing", [](nlohmann::json& j) { j["platform"].erase("seed"); }},
         {"platform.match: must be at least 1",
@@ -299,12 +321,32 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
     std::string error;
     EXPECT_FALSE(ReadReplay("{\"frames\": [", error));
     EXPECT_EQ(error, "replay: not valid JSON");
+
+    // The compact form: its version, and packed bytes that were changed or cut short.
+    const std::string compact = WriteReplay(rec.replay);
+    const auto broken = [&](std::size_t at, char with) {
+        std::string bytes = compact;
+        bytes[at] = with;
+        return bytes;
+    };
+    const std::pair<std::string, const char*> packed[] = {
+        {broken(4, 3), "version: 3 is not read by this build (its compact replays are version 2)"},
+        {broken(compact.size() / 2, static_cast<char>(compact[compact.size() / 2] ^ 0x10)),
+         "replay: its packed frames are damaged or cut short"},
+        {compact.substr(0, compact.size() - 1),
+         "replay: its packed frames are damaged or cut short"},
+        {compact + "x", "replay: its packed frames are damaged or cut short"},
+    };
+    for (const auto& [bytes, says] : packed) {
+        EXPECT_FALSE(ReadReplay(bytes, error)) << says;
+        EXPECT_EQ(error, says);
+    }
 }
 
 // A replay is looked at before it is parsed: a deep nest would take the parser's copies and
 // the summary's printing past the stack, a FIFO would block the check, a huge file fill memory.
 TEST(ReplayTest, FilesThatCannotBeJudgedAreRefusedBeforeParsing) {
-    const std::string good = WriteReplay(Match5().replay);
+    const std::string good = WriteReplayJson(Match5().replay);
     ASSERT_NE(good.find("\"summary\":{"), std::string::npos);
     std::string deep = good;
     deep.replace(

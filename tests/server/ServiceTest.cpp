@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Replay.h"
 #include "server/Codec.h"
 #include "server/ServiceFixture.h"
 
@@ -19,9 +20,25 @@ std::string RecordedReplay() {
 }
 
 int RecordedScore(const std::string& replay) {
-    const auto at = replay.find("\"submission\":{");
-    const auto score = replay.find("\"score\":", at);
-    return std::stoi(replay.substr(score + 8));
+    std::string error;
+    const auto read = ReadReplay(replay, error);
+    return read && read->submittedScore ? *read->submittedScore : -1;
+}
+
+/// The same replay with its recorded score changed, packed again.
+std::string WithScore(const std::string& replay, int score) {
+    std::string error;
+    auto read = ReadReplay(replay, error);
+    if (!read) return {};
+    read->submittedScore = score;
+    return WriteReplay(*read);
+}
+
+/// The same replay in its readable JSON form.
+std::string AsJson(const std::string& replay) {
+    std::string error;
+    const auto read = ReadReplay(replay, error);
+    return read ? WriteReplayJson(*read) : std::string();
 }
 
 std::string Path(const char* format, int64_t id) {
@@ -83,12 +100,13 @@ TEST_F(ServiceTest, AReplayIsCheckedBeforeItsScoreIsRankedAndTamperingIsRefused)
 
     const int64_t t = CreateTournament();
     const auto honest = Enter(t, "Honest"), forger = Enter(t, "Forger"), editor = Enter(t, "Ed");
+    const auto reader = Enter(t, "Reader");
     auto begin = [&](const EnteredEntrant& e) {
         return Post(Path("/v1/tournaments/%lld/matches", t), json::object(), e.token)
             .body["attempt"]
             .get<int64_t>();
     };
-    const int64_t a1 = begin(honest), a2 = begin(forger), a3 = begin(editor);
+    const int64_t a1 = begin(honest), a2 = begin(forger), a3 = begin(editor), a4 = begin(reader);
 
     auto first = Post(Path("/v1/matches/%lld/submission", a1),
                       {{"score", score}, {"replay", EncodeBase64(replay)}}, honest.token);
@@ -106,14 +124,18 @@ TEST_F(ServiceTest, AReplayIsCheckedBeforeItsScoreIsRankedAndTamperingIsRefused)
               std::string::npos);
 
     // A replay edited to record a higher score: the re-run finds it out.
-    std::string edited = replay;
-    const std::string from = "\"score\":" + std::to_string(score);
-    edited.replace(edited.find(from, edited.find("\"submission\":{")), from.size(),
-                   "\"score\":" + std::to_string(score + 300));
+    const std::string edited = WithScore(replay, score + 300);
+    ASSERT_FALSE(edited.empty());
     auto tampered = Post(Path("/v1/matches/%lld/submission", a3),
                          {{"score", score + 300}, {"replay", EncodeBase64(edited)}}, editor.token);
     ASSERT_EQ(tampered.status, 202);
     EXPECT_EQ(tampered.body["state"], "pending");
+    // The same match as readable JSON is as good a replay.
+    auto readable =
+        Post(Path("/v1/matches/%lld/submission", a4),
+             {{"score", score}, {"replay", EncodeBase64(AsJson(replay))}}, reader.token);
+    ASSERT_EQ(readable.status, 202) << readable.body.dump();
+    EXPECT_EQ(readable.body["state"], "pending");
 
     while (checks.RunOne()) {
     }
@@ -124,6 +146,8 @@ TEST_F(ServiceTest, AReplayIsCheckedBeforeItsScoreIsRankedAndTamperingIsRefused)
     const std::string judged = mine.body["matches"][0].value("checked_at", "");
     EXPECT_EQ(sent.size(), 24u) << mine.body.dump();
     EXPECT_GE(judged, sent);
+    const auto read = Call("GET", "/v1/me/matches", "", reader.token);
+    EXPECT_EQ(read.body["matches"][0]["state"], "accepted") << read.body.dump();
     const auto theirs = Call("GET", "/v1/me/matches", "", editor.token);
     EXPECT_EQ(theirs.body["matches"][0]["state"], "refused");
     EXPECT_NE(theirs.body["matches"][0]["reason"].get<std::string>().find("replay:"),
@@ -131,14 +155,21 @@ TEST_F(ServiceTest, AReplayIsCheckedBeforeItsScoreIsRankedAndTamperingIsRefused)
         << theirs.body.dump();
 
     const auto board = Call("GET", Path("/v1/tournaments/%lld/leaderboard", t));
-    ASSERT_EQ(board.body["rows"].size(), 1u) << board.body.dump();
-    EXPECT_EQ(board.body["rows"][0]["name"], "Honest");
-    EXPECT_EQ(board.body["rows"][0]["score"], score);
-    EXPECT_EQ(board.body["rows"][0]["rank"], 1);
-    // The replay is kept once, compressed.
+    ASSERT_EQ(board.body["rows"].size(), 2u) << board.body.dump();
+    for (const auto& row : board.body["rows"]) {
+        EXPECT_TRUE(row["name"] == "Honest" || row["name"] == "Reader") << row.dump();
+        EXPECT_EQ(row["score"], score);
+        EXPECT_EQ(row["rank"], 1);
+    }
+    // Each replay is kept once, compressed: the JSON one to under a quarter, the compact one
+    // (compressed already) to no more than a few bytes over.
     auto db = pool_->Acquire();
-    auto kept = db->Exec("SELECT length(data), raw_size FROM replays WHERE attempt_id = $1", {a1});
-    EXPECT_LT(kept.Int(0, 0) * 4, kept.Int(0, 1));
+    auto asJson =
+        db->Exec("SELECT length(data), raw_size FROM replays WHERE attempt_id = $1", {a4});
+    EXPECT_LT(asJson.Int(0, 0) * 4, asJson.Int(0, 1));
+    auto compact =
+        db->Exec("SELECT length(data), raw_size FROM replays WHERE attempt_id = $1", {a1});
+    EXPECT_LE(compact.Int(0, 0), compact.Int(0, 1) + 64);
 }
 
 // A retry after a lost answer (a server killed mid-request) must not make a second entrant or

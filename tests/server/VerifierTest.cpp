@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Replay.h"
 #include "server/Codec.h"
 #include "server/ServiceFixture.h"
 
@@ -32,8 +33,10 @@ protected:
     int64_t PendingScore() {
         const std::string replay = RecordedReplay();
         EXPECT_FALSE(replay.empty());
-        const auto at = replay.find("\"score\":", replay.find("\"submission\":{"));
-        const int score = std::stoi(replay.substr(at + 8));
+        std::string error;
+        const auto read = ReadReplay(replay, error);
+        EXPECT_TRUE(read && read->submittedScore) << error;
+        const int score = read && read->submittedScore ? *read->submittedScore : -1;
         const int64_t t = CreateTournament();
         const auto ada = Enter(t);
         const int64_t attempt =

@@ -52,6 +52,8 @@ public:
 
     /// Bumped on every change here or in a parent: lets physics and rendering skip unchanged ones.
     uint64_t version() const;
+    /// Bumped by every change of this transform's own local values (never by a parent's).
+    uint64_t localVersion() const { return localVersion_; }
     /// The newest version of any transform: while it stays the same, no transform changed.
     static uint64_t latestVersion();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Fnv.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace hexpeg::platform {
@@ -26,8 +27,8 @@ void PhysicsSystem::RemoveWorld(PhysicsWorld& world) {
 uint64_t PhysicsSystem::RootsFingerprint() const {
     // Moving a root into another scene changes both scenes' root lists; an entity moved deeper
     // (SetParent across scenes) bumps its transform version and its own world notices that.
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    uint64_t h = Fnv::kOffset;
+    auto mix = [&h](uint64_t v) { h = Fnv::Word(h, v); };
     auto scene = [&](const Scene& s) {
         const auto& roots = s.rootEntities();
         mix(reinterpret_cast<uintptr_t>(&s));

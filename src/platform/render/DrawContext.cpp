@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/core/Fnv.h"
 #include "platform/render/SoftwareRaster.h"
 #include "platform/render/SpriteBaker.h"
 
@@ -33,11 +34,9 @@ struct BakeKeyHash {
     size_t operator()(const BakeKey& k) const {
         uint32_t words[sizeof(BakeKey) / 4];
         std::memcpy(words, &k, sizeof words);
-        uint64_t h = 1469598103934665603ull;
-        for (uint32_t w : words) {
-            h ^= w;
-            h *= 1099511628211ull;
-        }
+        uint64_t h = Fnv::kOffset;
+        for (uint32_t w : words)
+            h = Fnv::Word(h, w);
         return static_cast<size_t>(h ^ (h >> 29));
     }
 };

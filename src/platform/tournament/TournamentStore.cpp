@@ -103,6 +103,13 @@ public:
                                     SQLITE_TRANSIENT) == SQLITE_OK;
         return *this;
     }
+    /// Bytes kept as they are: a compact replay holds zero bytes and is no text.
+    Statement& BindBlob(int index, const std::string& value) {
+        if (ok_)
+            ok_ = sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()),
+                                    SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
     /// True with a row to read; false when done or failed (then ok() is false).
     bool Step() {
         if (!ok_) return false;
@@ -304,7 +311,7 @@ bool TournamentStore::StoreScore(int64_t row, int32_t score, const std::string& 
         Statement keep(db_,
                        "INSERT INTO replays (match, replay) VALUES (?, ?) "
                        "ON CONFLICT (match) DO NOTHING");
-        if (!keep.BindInt(1, row).BindText(2, replay).Run()) return Fail();
+        if (!keep.BindInt(1, row).BindBlob(2, replay).Run()) return Fail();
     }
     Statement settle(db_, "DELETE FROM pending WHERE match = ?");
     if (!settle.BindInt(1, row).Run()) return Fail();
@@ -343,7 +350,7 @@ bool TournamentStore::HoldScore(int64_t row, int32_t score, const std::string& r
                        "INSERT INTO pending (match, score, replay, held) VALUES (?, ?, ?, ?) "
                        "ON CONFLICT (match) DO UPDATE SET score = excluded.score, "
                        "replay = excluded.replay, held = excluded.held");
-        if (!hold.BindInt(1, row).BindInt(2, score).BindText(3, replay).BindInt(4, NowMs()).Run())
+        if (!hold.BindInt(1, row).BindInt(2, score).BindBlob(3, replay).BindInt(4, NowMs()).Run())
             return Fail();
         Statement mark(db_, "UPDATE matches SET state = ? WHERE id = ?");
         if (!mark.BindText(1, StateName(MatchState::Pending)).BindInt(2, row).Run()) return Fail();
@@ -385,7 +392,7 @@ bool TournamentStore::StoreRefusal(int64_t row, int32_t score, const std::string
     if (!add.BindInt(1, row)
              .BindInt(2, score)
              .BindText(3, reason)
-             .BindText(4, replay)
+             .BindBlob(4, replay)
              .BindInt(5, NowMs())
              .Run())
         return Fail();
