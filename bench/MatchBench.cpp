@@ -2,10 +2,7 @@
 // results, and one software-drawn frame of a live match with the ball in flight.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cstdio>
-
+#include "QuietStdout.h"
 #include "app/Autoplay.h"
 #include "app/AutoplayBot.h"
 #include "match/GameManager.h"
@@ -30,30 +27,6 @@ ApplicationOptions Headless(int width) {
     return options;
 }
 
-// The summary lines go nowhere while the clock runs.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            close(null);
-        }
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, STDOUT_FILENO);
-            close(saved_);
-        }
-    }
-
-private:
-    int saved_ = -1;
-};
-
 void BM_HeadlessMatch(benchmark::State& state) {
     Log::SetEcho(false);
     // A long run makes its art and sounds once; the first match here pays for that, untimed.
@@ -62,7 +35,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
         TournamentPlatform::SetRunSeed(seed);
         RegisterScenes();
         SceneManager::LoadScene("Home");
-        QuietStdout quiet;
+        bench::QuietStdout quiet;
         RunAutoplay(*app, seed, 1);
     };
     play(1000);
@@ -76,7 +49,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
         SceneManager::LoadScene("Home");
         state.ResumeTiming();
         {
-            QuietStdout quiet;
+            bench::QuietStdout quiet;
             if (RunAutoplay(*app, seed, 1) != 0) state.SkipWithError("the match did not finish");
         }
         state.PauseTiming();

@@ -1,5 +1,5 @@
 // Replay files: any bytes are a replay or one message naming the field; a replay read back
-// from its own writing is the same replay.
+// from its own writing, in either form, is the same replay.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,5 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string written = WriteReplay(*replay);
     const auto again = ReadReplay(written, error);
     if (!again || WriteReplay(*again) != written) std::abort();
+    const std::string text = WriteReplayJson(*replay);
+    const auto read = ReadReplay(text, error);
+    if (!read || WriteReplayJson(*read) != text || WriteReplay(*read) != written) std::abort();
     return 0;
 }

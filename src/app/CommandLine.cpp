@@ -236,10 +236,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                "--replay re-runs the recorded match as it was played"))
         return std::nullopt;
     if (!cl.replayJsonPath.empty() &&
-        refuse(
-            " --headless --autoplay --record --replay --watch --seed --matches --frames --window "
-            "--scene --settings --db --screenshots --every --variable-frames ",
-            "--replay-json only prints the replay"))
+        refuse(" --autoplay --record --replay --watch --seed --matches --frames --window "
+               "--scene --settings --db --screenshots --every --variable-frames ",
+               "--replay-json only prints the replay"))
         return std::nullopt;
     // The bot walks from Home through the lobby, and ends with its last match.
     if (cl.autoplay && !cl.scene.empty() && cl.scene != "Home") {

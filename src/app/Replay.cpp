@@ -236,6 +236,17 @@ constexpr int kCompressionLevel = 19;
 constexpr std::size_t kMaxBodyBytes = 64 << 20;
 constexpr std::size_t kMaxTableEntries = 4096;
 
+constexpr double kNanos = 1e9;
+
+/// The whole nanoseconds a frame time is made of, when it is exactly that many over 1e9.
+std::optional<int64_t> NanosOf(double delta) {
+    if (!(delta >= 0.0 && delta <= kMaxDelta)) return std::nullopt;
+    const auto n = static_cast<int64_t>(std::llround(delta * kNanos));
+    const double back = static_cast<double>(n) / kNanos;
+    if (std::memcmp(&back, &delta, sizeof delta) != 0) return std::nullopt;
+    return n;
+}
+
 enum InputBits : uint8_t { kHasTouches = 1, kHasKeys = 2, kHasEvents = 4, kHasResize = 8 };
 
 template <class T, std::size_t N>
@@ -243,6 +254,29 @@ std::size_t IndexOf(const std::pair<T, const char*> (&table)[N], T value) {
     for (std::size_t i = 0; i < N; ++i)
         if (table[i].first == value) return i;
     return 0;
+}
+
+bool IsUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80           ? 1
+                              : (c >> 5) == 0x6  ? 2
+                              : (c >> 4) == 0xE  ? 3
+                              : (c >> 3) == 0x1E ? 4
+                                                 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        uint32_t code = n == 1 ? c : c & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 0x2) return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and past the last code point are not UTF-8.
+        constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[n] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+        i += n;
+    }
+    return true;
 }
 
 class Packer {
@@ -344,6 +378,8 @@ public:
         if (!Count(where, kMaxBodyBytes, size)) return false;
         out.assign(in_, at_, size);
         at_ += size;
+        // The JSON form must be able to say it.
+        if (!IsUtf8(out)) return Fail(where, "not UTF-8 text");
         return true;
     }
     bool Flag(const std::string& where, bool& out) {
@@ -423,16 +459,26 @@ std::string WriteCompact(const Replay& r) {
         p.Unsigned(r.submissionFrame);
     }
     p.Text(r.summary.is_null() ? std::string() : r.summary.dump());
-    p.Unsigned(r.summaryFrame);
+    p.Unsigned(r.summary.is_null() ? 0 : r.summaryFrame);
 
     p.Unsigned(r.frames.size());
+    int64_t lastNanos = 0;
     for (std::size_t i = 0; i < r.frames.size();) {
         std::size_t run = 1;
         while (i + run < r.frames.size() &&
                std::memcmp(&r.frames[i + run].delta, &r.frames[i].delta, sizeof(double)) == 0)
             ++run;
-        p.Unsigned(run);
-        p.Raw(r.frames[i].delta);
+        // A window's frame time is its clock's nanoseconds over 1e9: then it goes as the
+        // change in nanoseconds from the last such time, else as its eight bytes.
+        const double delta = r.frames[i].delta;
+        const auto nanos = NanosOf(delta);
+        p.Unsigned(run << 1 | (nanos ? 1 : 0));
+        if (nanos) {
+            p.Signed(*nanos - lastNanos);
+            lastNanos = *nanos;
+        } else {
+            p.Raw(delta);
+        }
         i += run;
     }
     for (const ReplayFrame& f : r.frames)
@@ -491,6 +537,13 @@ bool CheckReplay(const Replay& r, Reader& in) {
         !within(r.clock.fixedDeltaTime, 1e-4, 1.0))
         return in.Fail("clock", "out of range");
     if (r.layers.size() != 32) return in.Fail("physics.layers", "must be 32 masks");
+    const auto touchesFit = [&](const std::vector<ReplayTouch>& touches) {
+        for (const ReplayTouch& t : touches)
+            for (const float v : {t.position.x, t.position.y, t.delta.x, t.delta.y})
+                if (!within(v, -1e9, 1e9)) return false;
+        return true;
+    };
+    if (!touchesFit(r.lead)) return in.Fail("lead", "a touch out of range [-1e9, 1e9]");
     if (r.frames.empty()) return in.Fail("frames", "must not be empty");
     if (r.frames.size() > kMaxFrames)
         return in.Fail("frames", "more than " + std::to_string(kMaxFrames) + " frames");
@@ -499,6 +552,8 @@ bool CheckReplay(const Replay& r, Reader& in) {
         const std::string at = "frames[" + std::to_string(i) + "]";
         if (!within(f.delta, 0.0, kMaxDelta))
             return in.Fail(at + ".delta", "out of range [0, " + std::to_string(kMaxDelta) + "]");
+        if (!touchesFit(f.touches))
+            return in.Fail(at + ".touches", "a touch out of range [-1e9, 1e9]");
         if (f.keys.size() > 8 || f.appEvents.size() > 8)
             return in.Fail(at, "more than 8 keys or app events");
         if (f.resize && !screenFits(f.resize->width, f.resize->height))
@@ -509,6 +564,8 @@ bool CheckReplay(const Replay& r, Reader& in) {
         return in.Fail("submission.frame", "is past the last frame");
     if (!r.summary.is_null() && r.summaryFrame >= r.frames.size())
         return in.Fail("summaryFrame", "is past the last frame");
+    if (r.summary.is_null() && r.summaryFrame != 0)
+        return in.Fail("summaryFrame", "is given without a summary");
     if (!r.submittedScore && r.summary.is_null())
         return in.Fail("replay", "has neither a summary nor a submission to check");
     return true;
@@ -598,10 +655,20 @@ std::optional<Replay> ReadCompact(const std::string& text, std::string& error) {
         return std::nullopt;
     }
     r.frames.resize(frames);
+    int64_t lastNanos = 0;
     for (std::size_t i = 0; i < frames;) {
         std::size_t run = 0;
         double delta = 0;
-        if (!in.Whole("frames.delta", run) || !in.Raw("frames.delta", delta)) return std::nullopt;
+        if (!in.Whole("frames.delta", run)) return std::nullopt;
+        if (run & 1) {
+            int64_t change = 0;
+            if (!in.Whole("frames.delta", change)) return std::nullopt;
+            lastNanos += change;
+            delta = static_cast<double>(lastNanos) / kNanos;
+        } else if (!in.Raw("frames.delta", delta)) {
+            return std::nullopt;
+        }
+        run >>= 1;
         if (run == 0 || run > frames - i) {
             in.Fail("frames.delta", "a run of frame times past the last frame");
             return std::nullopt;

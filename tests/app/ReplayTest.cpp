@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -341,6 +343,25 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
         EXPECT_FALSE(ReadReplay(bytes, error)) << says;
         EXPECT_EQ(error, says);
     }
+    // Packed whole, yet what the JSON form could not say or would refuse.
+    const struct {
+        const char* says;
+        void (*edit)(Replay&);
+    } unsayable[] = {
+        {"build: not UTF-8 text", [](Replay& r) { r.build = "0.1\xff"; }},
+        {"frames[3].touches: a touch out of range [-1e9, 1e9]",
+         [](Replay& r) {
+             r.frames[3].touches = {{0, TouchPhase::Began, {std::nanf(""), 0}, {}}};
+         }},
+        {"frames[3].delta: out of range", [](Replay& r) { r.frames[3].delta = -1; }},
+        {"random: must not be 0", [](Replay& r) { r.randomSeed = 0; }},
+    };
+    for (const auto& c : unsayable) {
+        Replay edited = rec.replay;
+        c.edit(edited);
+        EXPECT_FALSE(ReadReplay(WriteReplay(edited), error)) << c.says;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
 }
 
 // A replay is looked at before it is parsed: a deep nest would take the parser's copies and
@@ -485,21 +506,36 @@ TEST(ReplayTest, AWatchedReplayIsTaggedAndTheTagLeavesTheDigestAlone) {
     EXPECT_EQ(tags, 1);
 }
 
-// App events and resizes are a frame's input like its keys: written and read back the same.
-TEST(ReplayTest, AppEventsAndResizesAreKeptWithTheirFrames) {
+// App events and resizes are a frame's input like its keys, and frame times of every kind (a
+// window clock's nanoseconds, repeats, others) are kept to the bit, in both forms.
+TEST(ReplayTest, AFramesInputAndTimeAreKeptExactly) {
     Replay replay = Match5().replay;
     replay.frames[3].appEvents = {AppEvent::FocusLost, AppEvent::CloseRequested};
     replay.frames[4].appEvents = {AppEvent::Background};
     replay.frames[4].resize = ScreenSize{720, 1280};
     replay.frames[5].keys = {Key::Escape};
-    std::string error;
-    const auto read = ReadReplay(WriteReplay(replay), error);
-    ASSERT_TRUE(read) << error;
-    for (std::size_t i = 2; i < 7; ++i) {
-        EXPECT_EQ(read->frames[i].appEvents, replay.frames[i].appEvents) << i;
-        EXPECT_EQ(read->frames[i].resize, replay.frames[i].resize) << i;
-        EXPECT_EQ(read->frames[i].keys, replay.frames[i].keys) << i;
-        EXPECT_EQ(read->frames[i].touches.size(), replay.frames[i].touches.size()) << i;
+    const double times[] = {
+        16666667 / 1e9, 16666667 / 1e9, 1.0 / 60, 0.0, 123456789 / 1e9, std::nextafter(0.02, 1.0),
+        60.0,           16000000 / 1e9};
+    for (std::size_t i = 0; i < std::size(times); ++i)
+        replay.frames[10 + i].delta = times[i];
+    for (const bool compact : {true, false}) {
+        SCOPED_TRACE(compact ? "compact" : "JSON");
+        std::string error;
+        const auto read =
+            ReadReplay(compact ? WriteReplay(replay) : WriteReplayJson(replay), error);
+        ASSERT_TRUE(read) << error;
+        for (std::size_t i = 2; i < 7; ++i) {
+            EXPECT_EQ(read->frames[i].appEvents, replay.frames[i].appEvents) << i;
+            EXPECT_EQ(read->frames[i].resize, replay.frames[i].resize) << i;
+            EXPECT_EQ(read->frames[i].keys, replay.frames[i].keys) << i;
+            EXPECT_EQ(read->frames[i].touches.size(), replay.frames[i].touches.size()) << i;
+        }
+        ASSERT_EQ(read->frames.size(), replay.frames.size());
+        for (std::size_t i = 0; i < replay.frames.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint64_t>(read->frames[i].delta),
+                      std::bit_cast<uint64_t>(replay.frames[i].delta))
+                << "frame " << i;
     }
 }
 

@@ -55,7 +55,7 @@ TEST(StateDigestTest, EveryChangeMovesItAndTheKeptSharesNeverGoStale) {
     }
     // Destroyed and made again in the same place, at the default values: still agreed.
     for (int i = 0; i < 20; ++i) {
-        scene.CreateEntity("e" + std::to_string(i)).Destroy();
+        scene.CreateEntity("e").Destroy();
         t.Frames(1);
         scene.CreateEntity("f");
         EXPECT_EQ(digest.Take(), digest.TakeUncached()) << i;
