@@ -2,7 +2,7 @@
 
 #include "hud/StatusManager.h"
 #include "match/GameManager.h"
-#include "platform/time/Clock.h"
+#include "platform/core/Clock.h"
 #include "platform/time/Scheduler.h"
 
 namespace hexpeg {

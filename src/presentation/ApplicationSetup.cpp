@@ -1,9 +1,9 @@
 #include "presentation/ApplicationSetup.h"
 
 #include "platform/app/System.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
-#include "platform/time/Clock.h"
 
 namespace hexpeg {
 

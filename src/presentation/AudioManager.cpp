@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Random.h"
-#include "platform/time/Clock.h"
 
 namespace hexpeg {
 

@@ -7,6 +7,7 @@
 
 #include "assets/GameArt.h"
 #include "assets/art/GeneratedArt.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -19,7 +20,6 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/render/WorldText.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

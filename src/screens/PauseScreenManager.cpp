@@ -8,9 +8,9 @@
 #include "hud/ScoreManager.h"
 #include "match/GameManager.h"
 #include "platform/app/Settings.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Random.h"
-#include "platform/time/Clock.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
 

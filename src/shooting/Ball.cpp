@@ -4,8 +4,8 @@
 
 #include "board/Peg.h"
 #include "match/GameManager.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
-#include "platform/time/Clock.h"
 #include "presentation/AudioManager.h"
 #include "shooting/BallFlight.h"
 #include "shooting/Canon.h"

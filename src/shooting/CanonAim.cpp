@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
-#include "platform/time/Clock.h"
 
 namespace hexpeg {
 

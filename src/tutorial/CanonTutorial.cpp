@@ -1,10 +1,10 @@
 #include "tutorial/CanonTutorial.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/time/Clock.h"
 #include "shooting/CanonAim.h"
 #include "tutorial/BallTutorial.h"
 

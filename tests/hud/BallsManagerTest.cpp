@@ -7,9 +7,9 @@
 
 #include "hud/BallsManager.h"
 #include "hud/ScoreManager.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"

@@ -9,9 +9,9 @@
 
 #include "hud/ScoreManager.h"
 #include "match/GameManager.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

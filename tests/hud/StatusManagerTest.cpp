@@ -8,11 +8,11 @@
 
 #include "hud/ShotFeedback.h"
 #include "hud/StatusManager.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/WorldText.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioManager.h"
 #include "support/TestApp.h"

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/app/System.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputDriver.h"
 #include "platform/render/Camera.h"
-#include "platform/time/Clock.h"
 #include "presentation/ApplicationSetup.h"
 #include "support/TestApp.h"
 

@@ -9,6 +9,7 @@
 
 #include "board/Peg.h"
 #include "match/GameManager.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneManager.h"
@@ -18,7 +19,6 @@
 #include "platform/physics/PhysicsMaterial2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/TrailRenderer.h"
-#include "platform/time/Clock.h"
 #include "presentation/AudioManager.h"
 #include "shooting/Ball.h"
 #include "shooting/Canon.h"

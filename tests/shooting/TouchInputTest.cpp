@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/InputDriver.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/render/Camera.h"
-#include "platform/time/Clock.h"
 #include "presentation/PlayerOptions.h"
 #include "shooting/Canon.h"
 #include "shooting/ITouchable.h"

@@ -10,10 +10,10 @@
 #include <unordered_map>
 
 #include "platform/app/Application.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Log.h"
-#include "platform/time/Clock.h"
 
 namespace hexpeg::platform {
 

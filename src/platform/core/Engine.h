@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
-#include "platform/time/Clock.h"
 #include "platform/time/Scheduler.h"
 
 namespace hexpeg::platform {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/SpriteMesh.h"
-#include "platform/time/Clock.h"
 
 namespace hexpeg::platform {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Transform.h"
 #include "platform/render/DrawContext.h"
-#include "platform/time/Clock.h"
 
 namespace hexpeg::platform {
 

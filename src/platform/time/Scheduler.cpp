@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
-#include "platform/time/Clock.h"
 
 namespace hexpeg::platform {
 

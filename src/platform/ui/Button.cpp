@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace hexpeg::platform {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
-#include "platform/time/Clock.h"
 #include "support/TestApp.h"
 
 namespace hexpeg::platform {

@@ -5,12 +5,12 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/System.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputDriver.h"
-#include "platform/time/Clock.h"
 #include "support/TestApp.h"
 
 namespace hexpeg::platform {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/SceneManager.h"
-#include "platform/time/Clock.h"
 #include "platform/tournament/Pcg32.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "support/TestApp.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "StoreFiles.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "platform/time/Clock.h"
 #include "platform/tournament/LocalTournamentBackend.h"
 #include "platform/tournament/TestTournamentBackend.h"
 #include "platform/tournament/TournamentPlatform.h"

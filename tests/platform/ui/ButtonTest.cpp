@@ -2,8 +2,8 @@
 #include <algorithm>
 #include "platform/input/InputDriver.h"
 
+#include "platform/core/Clock.h"
 #include "platform/render/RenderTestSupport.h"
-#include "platform/time/Clock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
