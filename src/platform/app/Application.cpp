@@ -36,6 +36,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/time/Scheduler.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UIInput.h"
@@ -196,7 +197,8 @@ void Application::RunFrame(double realDelta) {
     engine_->lifecycle().RunUpdates();
 
     // 5. Routines.
-    engine_->scheduler().ResumeWaiting();
+    Scheduler& scheduler = Scheduler::Current();
+    scheduler.ResumeWaiting();
 
     // 6. Tweens.
     TweenManager::Current().Update(clock.deltaTime, clock.unscaledDeltaTime);
@@ -212,7 +214,7 @@ void Application::RunFrame(double realDelta) {
     renderRequested_ = false;
 
     // 8. End of frame.
-    engine_->scheduler().ResumeEndOfFrame();
+    scheduler.ResumeEndOfFrame();
 
     // 9. Destruction and scene loads.
     engine_->EndFrame();

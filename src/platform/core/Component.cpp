@@ -1,6 +1,5 @@
 #include "platform/core/Component.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 
 namespace hexpeg::platform {
@@ -26,24 +25,6 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && !torn_ && entity_ && entity_->activeInHierarchy();
-}
-
-RoutineHandle Component::StartRoutine(Routine routine) {
-    if (torn_ || !entity_ || !entity_->activeInHierarchy()) return {};
-    return Engine::Get().scheduler().Start(*this, std::move(routine));
-}
-
-void Component::StopRoutine(RoutineHandle& handle) {
-    if (handle && Engine::Exists()) Engine::Get().scheduler().Stop(handle);
-    handle = {};
-}
-
-void Component::StopRoutine(const RoutineHandle& handle) {
-    if (handle && Engine::Exists()) Engine::Get().scheduler().Stop(handle);
-}
-
-void Component::StopAllRoutines() {
-    if (Engine::Exists()) Engine::Get().scheduler().StopAllOf(*this);
 }
 
 }  // namespace hexpeg::platform

@@ -5,7 +5,6 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
-#include "platform/time/Routine.h"
 
 namespace hexpeg::platform {
 
@@ -13,6 +12,8 @@ class Entity;
 class Transform;
 class Collider2D;
 struct Collision2D;
+class Routine;  // platform/time/Routine.h
+struct RoutineHandle;
 
 /// Base of every behaviour. Override the hooks as public members (the engine checks which
 /// ones a type overrides, so only those are called each frame).
@@ -35,6 +36,8 @@ public:
     /// Runs the routine at once up to its first wait and schedules the rest. The routine is
     /// bound to this component: it is destroyed, never resumed, once the entity is deactivated
     /// or destroyed. Returns an empty handle when this component cannot run routines now.
+    /// These four are defined with the scheduler that runs them (time/Scheduler.cpp), so the
+    /// entity model needs nothing above it.
     RoutineHandle StartRoutine(Routine routine);
     /// Stops the routine if it still runs; the handle is emptied.
     void StopRoutine(RoutineHandle& handle);

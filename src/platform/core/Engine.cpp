@@ -8,7 +8,7 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
-Engine::Engine() : scheduler_(clock_), scenes_(std::make_unique<SceneManager::State>()) {
+Engine::Engine() : scenes_(std::make_unique<SceneManager::State>()) {
     assert(!gCurrent && "only one Engine may run at a time");
     gCurrent = this;
     Random::SetSeed(0);  // 0: draw a fresh seed from the system
@@ -17,7 +17,11 @@ Engine::Engine() : scheduler_(clock_), scenes_(std::make_unique<SceneManager::St
 Engine::~Engine() {
     // Components' OnDestroy may still call routines and services: scenes go first.
     scenes_.reset();
-    scheduler_.Clear();
+    while (!shutdownHooks_.empty()) {
+        auto hook = std::move(shutdownHooks_.back());
+        shutdownHooks_.pop_back();
+        hook();
+    }
     services_.clear();
     while (!serviceOrder_.empty())
         serviceOrder_.pop_back();

@@ -1,4 +1,4 @@
-// Engine: the state of one running engine (scenes, clock, routines, services).
+// Engine: the state of one running engine (scenes, clock, services).
 #pragma once
 
 #include <functional>
@@ -11,12 +11,13 @@
 #include "platform/core/Lifecycle.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
-#include "platform/time/Scheduler.h"
 
 namespace hexpeg::platform {
 
 /// One per process at a time; Application owns it. The static facades (SceneManager, Time,
-/// Random, Input, ...) read the current one.
+/// Random, Input, ...) read the current one. The floors above core keep their per-engine
+/// state here as services (the scheduler, the render registry, the sound system, ...), which
+/// the engine holds without knowing their types.
 class Engine {
 public:
     Engine();
@@ -29,7 +30,6 @@ public:
     static bool Exists();
 
     Clock& clock() { return clock_; }
-    Scheduler& scheduler() { return scheduler_; }
     Lifecycle& lifecycle() { return lifecycle_; }
     SceneManager::State& scenes() { return *scenes_; }
     Random::State& random() { return random_; }
@@ -47,6 +47,10 @@ public:
         return ref;
     }
 
+    /// Runs `hook` as the engine shuts down, once the scenes are gone and before any service
+    /// is destroyed (latest first): a service lets go there of what others' services hold.
+    void OnShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+
     /// True while Application runs a frame: structural changes (a scene load) wait for its end.
     bool inFrame = false;
 
@@ -58,7 +62,7 @@ private:
     Random::State random_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;
-    Scheduler scheduler_;
+    std::vector<std::function<void()>> shutdownHooks_;
     Lifecycle lifecycle_;
     std::unique_ptr<SceneManager::State> scenes_;  // last: destroyed first, while all else lives
 };

@@ -41,7 +41,6 @@ void Entity::SetActive(bool active) {
 }
 
 void Entity::PropagateActivation(bool nowActive) {
-    Scheduler& scheduler = Engine::Get().scheduler();
     // Index loops: Awake and OnEnable may add components or children.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
@@ -60,7 +59,7 @@ void Entity::PropagateActivation(bool nowActive) {
                 c->enabledCalled_ = false;
                 c->OnDisable();
             }
-            scheduler.StopAllOf(*c);
+            c->StopAllRoutines();
         }
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
@@ -106,14 +105,13 @@ void Entity::DestroyNow() {
     if (torn_) return;
     torn_ = true;
     destroyQueued_ = true;
-    Scheduler& scheduler = Engine::Get().scheduler();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
             c->OnDisable();
         }
-        scheduler.StopAllOf(*c);
+        c->StopAllRoutines();
     }
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();

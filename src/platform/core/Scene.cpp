@@ -4,15 +4,11 @@
 #include <cassert>
 
 #include "platform/core/Engine.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace hexpeg::platform {
 
 Scene::Scene(std::string name, int handle, bool localPhysics)
-    : name_(std::move(name)),
-      handle_(handle),
-      localPhysics_(localPhysics),
-      physics_(std::make_unique<PhysicsWorld>()) {}
+    : name_(std::move(name)), handle_(handle), localPhysics_(localPhysics) {}
 
 Scene::~Scene() {
     DestroyAll();

@@ -10,7 +10,7 @@
 
 namespace hexpeg::platform {
 
-class PhysicsWorld;
+class PhysicsWorld;  // platform/physics/PhysicsWorld.h
 
 /// Owns its root entities (which own their children) and a physics world of its own.
 class Scene {
@@ -38,7 +38,9 @@ public:
             Visit(*root, visit);
     }
 
-    PhysicsWorld& physics() { return *physics_; }
+    /// This scene's physics world, made on first use. Defined with the world
+    /// (physics/PhysicsWorld.cpp), which the entity model does not know.
+    PhysicsWorld& physics();
 
 private:
     friend class Entity;
@@ -62,7 +64,8 @@ private:
     bool localPhysics_;
     bool loaded_ = true;
     std::vector<std::unique_ptr<Entity>> roots_;
-    std::unique_ptr<PhysicsWorld> physics_;
+    // Shared for its deleter: the world's type is not known here.
+    std::shared_ptr<PhysicsWorld> physics_;
 };
 
 }  // namespace hexpeg::platform

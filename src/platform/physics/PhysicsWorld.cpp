@@ -86,6 +86,11 @@ private:
 
 PhysicsWorld::PhysicsWorld() = default;
 
+PhysicsWorld& Scene::physics() {
+    if (!physics_) physics_ = std::make_shared<PhysicsWorld>();
+    return *physics_;
+}
+
 PhysicsWorld::~PhysicsWorld() {
     life_.reset();
     // Whatever is still registered belongs to entities that moved to another scene before this

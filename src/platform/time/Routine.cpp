@@ -76,7 +76,7 @@ void BeginWait(RoutinePromise& p, WaitKind kind) {
     Engine& engine = Engine::Get();
     p.wait = kind;
     p.waitFrame = engine.clock().frameCount;
-    p.waitInEndOfFrame = engine.scheduler().inEndOfFramePass();
+    p.waitInEndOfFrame = Scheduler::Current().inEndOfFramePass();
 }
 }  // namespace
 
@@ -110,7 +110,7 @@ WaitAwaiter RoutinePromise::await_transform(WaitUntil w) {
 
 WaitAwaiter RoutinePromise::await_transform(Routine child) {
     BeginWait(*this, WaitKind::Child);
-    childId = Engine::Get().scheduler().StartChild(child.Release());
+    childId = Scheduler::Current().StartChild(child.Release());
     return {};
 }
 

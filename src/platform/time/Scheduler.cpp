@@ -16,7 +16,12 @@ constexpr double kTimeSlack = 1e-7;
 }  // namespace
 
 Scheduler& Scheduler::Current() {
-    return Engine::Get().scheduler();
+    return Engine::Get().Service<Scheduler>();
+}
+
+Scheduler::Scheduler() : clock_(Engine::Get().clock()) {
+    // Routine frames may hold what other services own: they go before any service does.
+    Engine::Get().OnShutdown([this] { Clear(); });
 }
 
 Scheduler::~Scheduler() {
@@ -162,6 +167,26 @@ void Scheduler::Compact() {
     for (auto it = dead; it != entries_.end(); ++it)
         it->coro.destroy();
     entries_.erase(dead, entries_.end());
+}
+
+// Component's routine calls: declared with the component, run by the scheduler.
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (torn_ || !entity_ || !entity_->activeInHierarchy()) return {};
+    return Scheduler::Current().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+    if (handle && Engine::Exists()) Scheduler::Current().Stop(handle);
+    handle = {};
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) {
+    if (handle && Engine::Exists()) Scheduler::Current().Stop(handle);
+}
+
+void Component::StopAllRoutines() {
+    if (Engine::Exists()) Scheduler::Current().StopAllOf(*this);
 }
 
 }  // namespace hexpeg::platform

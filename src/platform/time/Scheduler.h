@@ -14,7 +14,8 @@ struct Clock;
 
 class Scheduler {
 public:
-    explicit Scheduler(Clock& clock) : clock_(clock) {}
+    /// The running engine's, made on first use (Current) and run on its clock.
+    Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;

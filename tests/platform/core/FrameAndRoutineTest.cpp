@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Entity.h"
 #include "platform/core/SceneManager.h"
+#include "platform/time/Scheduler.h"
 #include "support/TestApp.h"
 
 namespace hexpeg::platform {
@@ -174,7 +175,7 @@ TEST_F(RoutineTest, StoppedByHandleOrByDeactivatingNeverResumes) {
     t.Frames(3);
     EXPECT_EQ(a.ticks, 4);
     EXPECT_EQ(b.ticks, 4);
-    EXPECT_EQ(t.app().engine().scheduler().activeCount(), 0u);
+    EXPECT_EQ(Scheduler::Current().activeCount(), 0u);
 }
 
 TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnEntityEndsCleanly) {
@@ -191,7 +192,7 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnEntityEndsCleanly) {
     s.StartRoutine(s.Run());
     t.Frames(5);
     EXPECT_EQ(s.after, 0);
-    EXPECT_EQ(t.app().engine().scheduler().activeCount(), 0u);
+    EXPECT_EQ(Scheduler::Current().activeCount(), 0u);
 }
 
 TEST_F(RoutineTest, DestroyingTheOwnerWhileItsRoutineWaitsFreesIt) {
@@ -199,7 +200,7 @@ TEST_F(RoutineTest, DestroyingTheOwnerWhileItsRoutineWaitsFreesIt) {
     a.StartRoutine(a.Run());
     a.entity().Destroy();
     t.Frames(3);
-    EXPECT_EQ(t.app().engine().scheduler().activeCount(), 0u);
+    EXPECT_EQ(Scheduler::Current().activeCount(), 0u);
 }
 
 TEST_F(RoutineTest, AwaitingARoutineWaitsForItsEnd) {
