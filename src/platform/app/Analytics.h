@@ -33,7 +33,7 @@ public:
     void CheckDependenciesAsync(Answer answer);
     /// The default application handle (valid while the engine runs).
     AnalyticsApp* DefaultApp() { return &app_; }
-    /// Frame step 1: delivers answers asked for in earlier frames.
+    /// Frame step 3: delivers answers asked for in earlier frames.
     void Pump(uint64_t frame);
     /// What the next checks will report (tests).
     void SetStatus(DependencyStatus status) { status_ = status; }

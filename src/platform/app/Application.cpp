@@ -1,20 +1,23 @@
 // Read this first: how one frame runs. RunFrame below is the only place the order lives.
 //
 //   1. Input: poll the window's devices and its events (or take the scripted/bot input of
-//      this frame); buttons take the touches at once, against the screen as last drawn. A
-//      resize takes effect; a close request quits unless the close guard is on, when it
-//      reaches the game as AppEvent::CloseRequested instead.
-//   2. Start for components not yet started.
-//   3. Fixed steps: while the scaled-time accumulator holds a fixed step (0.02 s by default):
+//      this frame). A resize takes effect on the Screen; a close request quits unless the
+//      close guard is on, when it reaches the game as AppEvent::CloseRequested instead.
+//   2. UI clicks: buttons take this frame's touches (press, click, drop) against the screen
+//      as last drawn, before anything of the frame changes it.
+//   3. Deliveries: analytics answers and the tournament platform's notifications queued on
+//      earlier frames arrive; then the frame hook (the autoplay bot, replays) runs.
+//   4. Start for components not yet started.
+//   5. Fixed steps: while the scaled-time accumulator holds a fixed step (0.02 s by default):
 //      every FixedUpdate, then, in automatic simulation mode, each loaded scene's physics
 //      world steps once. In script mode only explicit PhysicsWorld::Step calls advance a world.
-//   4. Update of every active, enabled component (creation order).
-//   5. Routines whose wait (a frame, scaled or real seconds) is over resume (start order).
-//   6. Tweens advance: scaled ones by scaled time, unscaled ones by real time.
-//   7. Render: world sprites by sorting order then depth, then the UI canvas in hierarchy
+//   6. Update of every active, enabled component (creation order).
+//   7. Routines whose wait (a frame, scaled or real seconds) is over resume (start order).
+//   8. Tweens advance: scaled ones by scaled time, unscaled ones by real time.
+//   9. Render: world sprites by sorting order then depth, then the UI canvas in hierarchy
 //      order. Headless, only frames that are saved (or asked for) are drawn.
-//   8. End of frame: routines waiting for it resume.
-//   9. Destroyed entities go; finished scene loads take effect; the frame's sound is mixed.
+//  10. End of frame: routines waiting for it resume.
+//  11. Destroyed entities go; finished scene loads take effect; the frame's sound is mixed.
 //
 // deltaTime = real delta × timeScale, with the real delta capped at 1/3 s; headless the real
 // delta is exactly 1/60 s. Time scale 0 freezes scaled waits, scaled tweens and fixed steps.
@@ -26,16 +29,17 @@
 #include <cassert>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 
 #include "platform/app/Analytics.h"
 #include "platform/app/Settings.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/haptics/HapticsSystem.h"
+#include "platform/input/WindowInput.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/time/Scheduler.h"
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/tween/TweenManager.h"
@@ -55,30 +59,13 @@ std::string DefaultSettingsPath() {
 }
 }  // namespace
 
-/// The window's mouse and fingers as pointers: the mouse's left button is finger 0, touch
-/// fingers are 1, 2, ... in the order they went down. Its events are read every frame, also
-/// while another driver supplies the touches.
-class Application::WindowInput final : public InputDriver {
-public:
-    explicit WindowInput(Application& app) : app_(app) {}
-    void Poll(uint64_t, FrameInput& input) override { app_.PollWindowEvents(input); }
-
-    PointerQueue pointers;
-    std::map<int64_t, int> sdlFingerIds;
-    int nextFinger = 1;
-
-private:
-    Application& app_;
-};
-
 Application::Application(ApplicationOptions options)
-    : options_(std::move(options)),
-      engine_(std::make_unique<Engine>()),
-      screenWidth_(options_.width),
-      screenHeight_(options_.height) {
+    : options_(std::move(options)), engine_(std::make_unique<Engine>()) {
     assert(!gApp && "only one Application at a time");
     gApp = this;
 
+    Screen& screen = Screen::Current();
+    screen = {options_.width, options_.height};
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         if (!options_.noRender)
@@ -101,9 +88,8 @@ Application::Application(ApplicationOptions options)
                 options_.headless = true;
                 renderer_ = Renderer::CreateHeadless(options_.width, options_.height);
             } else {
-                windowInput_ = std::make_unique<WindowInput>(*this);
-                screenWidth_ = renderer_->width();
-                screenHeight_ = renderer_->height();
+                windowInput_ = std::make_unique<WindowInput>(window_, *renderer_);
+                screen = {renderer_->width(), renderer_->height()};
             }
         }
     }
@@ -112,7 +98,9 @@ Application::Application(ApplicationOptions options)
         options_.settingsPath.empty() ? DefaultSettingsPath() : options_.settingsPath;
     if (settings == ":memory:") settings.clear();
     Settings::Store().Open(settings);
-    // Only a window run has a device worth looking for; headless pulses are just recorded.
+    // Only a window run has devices worth looking for: headless sound is mixed into memory,
+    // headless pulses are just recorded.
+    AudioSystem::Current().SetTryDevice(!options_.headless);
     HapticsSystem::Current().SetTryDevice(!options_.headless);
     if (!options_.screenshotDir.empty()) {
         std::error_code ec;
@@ -131,6 +119,18 @@ Application::~Application() {
 
 Application* Application::Current() {
     return gApp;
+}
+
+bool Application::hidden() const {
+    return windowInput_ && windowInput_->hidden();
+}
+
+int Application::screenWidth() const {
+    return Screen::Current().width;
+}
+
+int Application::screenHeight() const {
+    return Screen::Current().height;
 }
 
 void Application::ResizeWindow(int width, int height) {
@@ -166,22 +166,23 @@ void Application::RunFrame(double realDelta) {
         if (driverInput_.resize) input.resize = driverInput_.resize;
     }
     if (inputFilter_) inputFilter_(clock.frameCount, realDelta, input);
-    if (input.resize && input.resize->width > 0 && input.resize->height > 0) {
-        screenWidth_ = input.resize->width;
-        screenHeight_ = input.resize->height;
-    }
+    if (input.resize && input.resize->width > 0 && input.resize->height > 0)
+        Screen::Current() = {input.resize->width, input.resize->height};
     if (!closeGuard_ && std::erase(input.appEvents, AppEvent::CloseRequested) > 0) quit_ = true;
     Input::S().BeginFrame(input.pointers, input.keys, input.appEvents);
-    // Before anything of this frame changes the screen: a touch lands on what the player saw.
+
+    // 2. UI clicks.
     UIInput::ProcessFrame();
+
+    // 3. Deliveries.
     AnalyticsService::Current().Pump(clock.frameCount);
     TournamentPlatform::Pump();  // the platform's notifications arrive on the main thread here
     if (frameHook_) frameHook_(clock.frameCount);
 
-    // 2. Start.
+    // 4. Start.
     engine_->lifecycle().RunStarts();
 
-    // 3. Fixed steps.
+    // 5. Fixed steps.
     const double fixed = clock.fixedDeltaTime;
     while (clock.fixedAccumulator + 1e-9 >= fixed) {
         clock.fixedAccumulator -= fixed;
@@ -193,17 +194,17 @@ void Application::RunFrame(double realDelta) {
         clock.inFixedStep = false;
     }
 
-    // 4. Update.
+    // 6. Update.
     engine_->lifecycle().RunUpdates();
 
-    // 5. Routines.
+    // 7. Routines.
     Scheduler& scheduler = Scheduler::Current();
     scheduler.ResumeWaiting();
 
-    // 6. Tweens.
+    // 8. Tweens.
     TweenManager::Current().Update(clock.deltaTime, clock.unscaledDeltaTime);
 
-    // 7. Render.
+    // 9. Render.
     const bool screenshotDue =
         !options_.screenshotDir.empty() && clock.unscaledTime + 1e-9 >= nextScreenshotAt_;
     if (renderer_ && (!options_.headless || screenshotDue || renderRequested_)) {
@@ -213,10 +214,10 @@ void Application::RunFrame(double realDelta) {
     }
     renderRequested_ = false;
 
-    // 8. End of frame.
+    // 10. End of frame.
     scheduler.ResumeEndOfFrame();
 
-    // 9. Destruction and scene loads.
+    // 11. Destruction and scene loads.
     engine_->EndFrame();
     AudioSystem::Current().Update(clock.unscaledDeltaTime);
     engine_->inFrame = false;
@@ -255,7 +256,7 @@ int Application::Run() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!quit_) {
         bool resumed = false;
-        if (hidden_ && !deltaSource_) {
+        if (hidden() && !deltaSource_) {
             WaitWhileHidden();
             resumed = true;
         }
@@ -285,113 +286,6 @@ void Application::WaitWhileHidden() {
     // closed), then run a frame to read it.
     while (!quit_ && SDL_WaitEventTimeout(nullptr, 250) == 0) {
     }
-}
-
-void Application::PollWindowEvents(FrameInput& input) {
-    WindowInput& in = *windowInput_;
-    std::vector<Key>& keys = input.keys;
-    const auto event = [&](AppEvent e) {
-        if (std::find(input.appEvents.begin(), input.appEvents.end(), e) == input.appEvents.end())
-            input.appEvents.push_back(e);
-    };
-    // Window pixels, top-left origin, to screen pixels with the origin at the bottom left.
-    // Window points to output pixels (high-DPI), then to the game's screen: the letterbox's
-    // left bar is cut off and y turns to count from the bottom.
-    int winW = 1, winH = 1, outW = screenWidth_, outH = screenHeight_;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    if (renderer_) SDL_GetRendererOutputSize(renderer_->sdl(), &outW, &outH);
-    const float dpiX = static_cast<float>(outW) / std::max(winW, 1);
-    const float dpiY = static_cast<float>(outH) / std::max(winH, 1);
-    const float left = renderer_ ? static_cast<float>(renderer_->viewportX()) : 0.0f;
-    const auto fromWindow = [&](float x, float y) {
-        // The game's height as it is now: a resize earlier in this poll counts.
-        const int height = renderer_ ? renderer_->height() : screenHeight_;
-        return Vec2{x - left, static_cast<float>(height) - y};
-    };
-
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:  // also SIGINT and SIGTERM, which SDL turns into a quit
-                event(AppEvent::CloseRequested);
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND:
-                hidden_ = true;
-                event(AppEvent::Background);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                hidden_ = false;
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        if (renderer_)
-                            input.resize = ScreenSize{renderer_->width(), renderer_->height()};
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        in.pointers.CancelAll();
-                        event(AppEvent::FocusLost);
-                        break;
-                    case SDL_WINDOWEVENT_HIDDEN:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        in.pointers.CancelAll();
-                        hidden_ = true;
-                        event(AppEvent::Background);
-                        break;
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        hidden_ = false;
-                        break;
-                    case SDL_WINDOWEVENT_CLOSE:
-                        event(AppEvent::CloseRequested);
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    in.pointers.Down(0, fromWindow(e.button.x * dpiX, e.button.y * dpiY));
-                break;
-            case SDL_MOUSEMOTION:
-                in.pointers.Move(0, fromWindow(e.motion.x * dpiX, e.motion.y * dpiY));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    in.pointers.Up(0, fromWindow(e.button.x * dpiX, e.button.y * dpiY));
-                break;
-            case SDL_FINGERDOWN: {
-                const int id = in.nextFinger++;
-                in.sdlFingerIds[static_cast<int64_t>(e.tfinger.fingerId)] = id;
-                in.pointers.Down(id, fromWindow(e.tfinger.x * outW, e.tfinger.y * outH));
-                break;
-            }
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                auto it = in.sdlFingerIds.find(static_cast<int64_t>(e.tfinger.fingerId));
-                if (it == in.sdlFingerIds.end()) break;
-                const Vec2 at = fromWindow(e.tfinger.x * outW, e.tfinger.y * outH);
-                if (e.type == SDL_FINGERUP) {
-                    in.pointers.Up(it->second, at);
-                    in.sdlFingerIds.erase(it);
-                } else {
-                    in.pointers.Move(it->second, at);
-                }
-                break;
-            }
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                    keys.push_back(Key::Escape);
-                if (e.key.keysym.sym == SDLK_c) keys.push_back(Key::C);
-                break;
-            default:
-                break;
-        }
-    }
-    in.pointers.Take(input.pointers);
 }
 
 }  // namespace hexpeg::platform

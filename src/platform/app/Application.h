@@ -15,6 +15,7 @@ struct SDL_Window;
 namespace hexpeg::platform {
 
 class Renderer;
+class WindowInput;
 
 struct ApplicationOptions {
     /// No window and no sound device; a virtual clock of exactly 1/60 s a frame.
@@ -64,7 +65,7 @@ public:
     bool closeGuard() const { return closeGuard_; }
     /// Whether the window is hidden or minimised (or the app is in the background): no
     /// frames run then, and the time spent so is no frame's time.
-    bool hidden() const { return hidden_; }
+    bool hidden() const;
     void SetExitCode(int code) { exitCode_ = code; }
 
     /// Where this frame's touches and keys come from (the window's devices by default; nothing
@@ -79,8 +80,9 @@ public:
     /// Renders this frame even when headless (for tests that read pixels).
     void RequestRender() { renderRequested_ = true; }
     Renderer* renderer() { return renderer_.get(); }
-    int screenWidth() const { return screenWidth_; }
-    int screenHeight() const { return screenHeight_; }
+    /// The screen in pixels, as the window last reported it (the engine's Screen).
+    int screenWidth() const;
+    int screenHeight() const;
     bool screenAwake() const { return screenAwake_; }
     /// Asks the window for a size in pixels (a watched replay follows the recorded window);
     /// nothing without a window. The game sees it once the window reports it.
@@ -104,8 +106,6 @@ public:
     }
 
 private:
-    class WindowInput;
-    void PollWindowEvents(FrameInput& input);
     void WaitWhileHidden();
     void MaybeScreenshot();
 
@@ -121,12 +121,9 @@ private:
     bool quit_ = false;
     bool closeGuard_ = false;
     bool windowTouchesJoin_ = false;
-    bool hidden_ = false;
     int exitCode_ = 0;
     bool renderRequested_ = false;
     bool sdlVideo_ = false;
-    int screenWidth_;
-    int screenHeight_;
     bool screenAwake_ = false;
     int targetFrameRate_ = 60;
     double nextScreenshotAt_ = 0.0;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/app/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
@@ -288,9 +287,8 @@ void AudioSystem::Close() {
 
 void AudioSystem::EnsureOpen() {
     if (impl_->opened) return;
-    const Application* app = Application::Current();
     AudioOutputOptions options;
-    options.tryDevice = app && !app->headless();
+    options.tryDevice = tryDevice_;
     Open(options);
 }
 
@@ -308,8 +306,7 @@ void AudioSystem::Update(float unscaledDelta) {
     Impl& m = *impl_;
     if (!m.opened) {
         // A window run opens its device at start-up rather than stalling on the first sound.
-        const Application* app = Application::Current();
-        if (!app || app->headless()) return;
+        if (!tryDevice_) return;
         EnsureOpen();
     }
     if (!m.live()) return;

@@ -69,6 +69,11 @@ public:
     /// The running engine's sound system; asserts an engine runs.
     static AudioSystem& Current();
 
+    /// Whether the output may be the system's sound device (the Application says so for
+    /// window runs, which open it at their first Update; off by default: loopback from the
+    /// start). Takes effect at the next opening.
+    void SetTryDevice(bool tryDevice) { tryDevice_ = tryDevice; }
+
     /// Closes the current output (stopping every sound) and opens one as `options` say. Clips
     /// and sources carry over; their device objects are made again on their next play.
     void Open(const AudioOutputOptions& options);
@@ -117,6 +122,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<AudioPlay> plays_;
     bool autoRender_ = true;
+    bool tryDevice_ = false;
 };
 
 }  // namespace hexpeg::platform

@@ -54,7 +54,7 @@ public:
     /// True while Application runs a frame: structural changes (a scene load) wait for its end.
     bool inFrame = false;
 
-    /// Frame step 9 for scenes: destroyed entities go, finished loads take effect.
+    /// Frame step 11 for scenes: destroyed entities go, finished loads take effect.
     void EndFrame();
 
 private:

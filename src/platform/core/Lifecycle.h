@@ -14,12 +14,12 @@ class Entity;
 /// Keeps the per-frame lists in creation order so every run visits components alike.
 class Lifecycle {
 public:
-    /// Frame step 2: Start for every enabled component on an active entity not yet started.
+    /// Frame step 4: Start for every enabled component on an active entity not yet started.
     void RunStarts();
-    /// Frame step 3 (each fixed step) and step 4.
+    /// Frame step 5 (each fixed step) and step 6.
     void RunFixedUpdates();
     void RunUpdates();
-    /// Frame step 9: queued and due delayed destructions take effect.
+    /// Frame step 11: queued and due delayed destructions take effect.
     void RunDestructions(double scaledTime);
 
     void QueueDestroy(Entity& entity, double atScaledTime);

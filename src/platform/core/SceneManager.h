@@ -62,7 +62,7 @@ public:
 private:
     friend class Engine;
     static State& S();
-    // Frame step 9: finished loads and unloads take effect.
+    // Frame step 11: finished loads and unloads take effect.
     static void ApplyPending();
     static Scene& AddScene(const std::string& name, bool localPhysics);
     static void UnloadNow(Scene& scene);

@@ -1,19 +1,19 @@
 #include "platform/render/Camera.h"
 
-#include "platform/app/System.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/Screen.h"
 
 namespace hexpeg::platform {
 
 int Camera::pixelWidth() const {
-    return System::screenWidth();
+    return Screen::Current().width;
 }
 int Camera::pixelHeight() const {
-    return System::screenHeight();
+    return Screen::Current().height;
 }
 float Camera::aspect() const {
     const int h = pixelHeight();

@@ -32,7 +32,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Frame step 7: each camera's world in depth order (sprites by sorting order, then
+    /// Frame step 9: each camera's world in depth order (sprites by sorting order, then
     /// depth, then age), then the screen overlays (UI canvases) in their order.
     void RenderFrame();
     /// Writes the frame just rendered as PNG; false (and a log line) on failure.

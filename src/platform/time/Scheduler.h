@@ -27,9 +27,9 @@ public:
     void StopAllOf(const Component& owner);
     /// Whether the routine is still running (started and neither ended nor stopped).
     bool IsRunning(RoutineHandle handle) const;
-    /// Frame step 5: routines whose frame, scaled or real wait is over resume.
+    /// Frame step 7: routines whose frame, scaled or real wait is over resume.
     void ResumeWaiting();
-    /// Frame step 8: routines waiting for the end of the frame resume.
+    /// Frame step 10: routines waiting for the end of the frame resume.
     void ResumeEndOfFrame();
     /// How many routines are alive (for tests and leak checks).
     std::size_t activeCount() const;

@@ -139,7 +139,7 @@ public:
     static void SetSubmissionObserver(
         std::function<void(int32_t score, const SubmitOutcome& outcome)> observer);
 
-    /// Frame step 1, after input: delivers the notifications queued on earlier frames, in the
+    /// Frame step 3, after input: delivers the notifications queued on earlier frames, in the
     /// order they were queued. Those queued meanwhile wait for the next frame.
     static void Pump();
 

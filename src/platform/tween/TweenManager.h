@@ -55,7 +55,7 @@ public:
     /// The running engine's manager; asserts an engine runs.
     static TweenManager& Current();
 
-    /// Frame step 6: advances scaled tweens by `scaledDelta` and unscaled ones by
+    /// Frame step 8: advances scaled tweens by `scaledDelta` and unscaled ones by
     /// `unscaledDelta` (seconds; negative or NaN counts as 0). Ignored when called from a
     /// tween callback.
     void Update(float scaledDelta, float unscaledDelta);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/System.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Scene.h"
 #include "platform/render/DrawContext.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -45,7 +45,7 @@ Vec2 Canvas::size() const {
 }
 
 Vec2 Canvas::ScreenSize() const {
-    return System::ScreenSize();
+    return Screen::Current().size();
 }
 
 void Canvas::Awake() {

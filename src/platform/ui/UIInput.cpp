@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Entity.h"
 #include "platform/input/Input.h"
@@ -57,9 +56,6 @@ Button* UIInput::ButtonAt(Vec2 screen) {
 
 void UIInput::ProcessFrame() {
     State& s = S();
-    const uint64_t frame = Time::frameCount();
-    if (s.lastFrame == frame) return;
-    s.lastFrame = frame;
     std::erase_if(s.presses, [](const State::Press& p) { return !p.button; });
     for (int i = 0; i < Input::touchCount(); ++i) {
         const Touch t = Input::GetTouch(i);

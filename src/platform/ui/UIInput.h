@@ -15,10 +15,10 @@ class Graphic;
 /// Screen positions are pixels with the origin at the bottom left (like touches).
 class UIInput {
 public:
-    /// Handles this frame's touches once: presses on Began, clicks on Ended over the same
-    /// button, drops on Canceled. The application calls it in the frame's input step, before
-    /// anything of the frame changes the screen, so a touch meets the buttons the player saw
-    /// when it began; calls after the first in a frame do nothing.
+    /// Handles this frame's touches: presses on Began, clicks on Ended over the same button,
+    /// drops on Canceled. The application calls it once a frame, in its own step right after
+    /// input and before anything of the frame changes the screen, so a touch meets the
+    /// buttons the player saw when it began.
     static void ProcessFrame();
     /// Whether a touch target of an enabled canvas (not hidden from touches by a group)
     /// covers the point: game touch handling ignores such touches.
@@ -30,7 +30,6 @@ public:
 
     /// Per-engine state: which finger holds which button.
     struct State {
-        uint64_t lastFrame = 0;  ///< the frame last handled
         /// A finger holding a button.
         struct Press {
             int finger;          ///< Touch::fingerId

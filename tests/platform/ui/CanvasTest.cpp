@@ -1,6 +1,8 @@
 // The UI canvas: scale to the screen, layout by anchors, groups, fills and text.
 #include <algorithm>
 
+#include "platform/input/InputDriver.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderTestSupport.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
@@ -56,6 +58,25 @@ TEST(CanvasScaleTest, TallPhonesGetExtraHeightAndKeepTheWidth) {
     top.sizeDelta = {200, 100};
     EXPECT_FLOAT_EQ(top.LocalToScreen().Apply(top.rect().max()).y, 2340.0f)
         << "anchored to the top, it stays at the top";
+}
+
+TEST(CanvasScaleTest, AResizeReachesCanvasesAndCamerasFromItsFrameOn) {
+    hexpeg::test::TestApp t;
+    ScriptedInput script;
+    t.app().SetInputDriver(&script);
+    Scene& scene = SceneManager::CreateScene("Resized");
+    Canvas& canvas = Canvas::Create(scene);
+    Camera& camera = Camera::CreateMain(scene);
+    script.Resize(3, 1080, 2340);
+    t.Frames(2);
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), 0.5f);
+    EXPECT_EQ(camera.pixelHeight(), 960);
+    t.Frames(1);
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(canvas.size().y, 2340.0f);
+    EXPECT_EQ(camera.pixelWidth(), 1080);
+    EXPECT_EQ(camera.pixelHeight(), 2340);
+    EXPECT_EQ(t.app().screenHeight(), 2340);
 }
 
 TEST_F(CanvasTest, AnchorsPivotPositionAndTransformPlaceTheRectangle) {
