@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/app/System.h"
+#include "platform/core/Clock.h"
 #include "platform/input/Input.h"
-#include "platform/time/Clock.h"
 #include "presentation/PlayerOptions.h"
 #include "shooting/Canon.h"
 
