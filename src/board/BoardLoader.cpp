@@ -4,13 +4,14 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
-#include <sstream>
+#include <optional>
 #include <utility>
 
 #include "board/LevelPattern.h"
 #include "board/Peg.h"
 #include "board/PegShapes.h"
 #include "platform/app/Files.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PolygonCollider2D.h"
@@ -49,6 +50,11 @@ std::string Fail(const std::string& file, const std::string& field, const std::s
     return file + ": " + field + ": " + why;
 }
 
+constexpr std::pair<PegMaterial, const char*> kMaterials[] = {
+    {PegMaterial::Bubble, "Bubble"},
+    {PegMaterial::Metal, "Metal"},
+};
+
 // What a peg's number may be: on the board, upright or turned, and of a size that still plays.
 struct NumberRange {
     const char* key;
@@ -61,56 +67,23 @@ constexpr NumberRange kPegNumbers[] = {
     {"scaleX", 0.25f, 3.0f}, {"scaleY", 0.25f, 3.0f},
 };
 
-// "0.25", "-3.5": as short as the number allows.
-std::string Short(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
-
-// The field `key` of a peg, or nullptr with the error "missing".
-const json* FindField(const json& peg, const char* key, const std::string& file,
-                      const std::string& field, std::string& error) {
-    const auto it = peg.find(key);
-    if (it != peg.end()) return &*it;
-    error = Fail(file, field, "missing");
-    return nullptr;
-}
-
-bool ReadNumber(const json& peg, const NumberRange& range, const std::string& file,
-                const std::string& at, float& out, std::string& error) {
-    const std::string field = at + "." + range.key;
-    const json* it = FindField(peg, range.key, file, field, error);
-    if (!it) return false;
-    if (!it->is_number()) {
-        error = Fail(file, field, "not a number");
+bool ReadPeg(JsonReader& in, const json& p, const std::string& at, BoardPegData& peg) {
+    if (!p.is_object()) return in.Fail(at, "not an object");
+    std::pair<PegShape, const char*> shapes[std::size(kShapes)];
+    for (std::size_t k = 0; k < std::size(kShapes); ++k)
+        shapes[k] = {kShapes[k].shape, kShapes[k].name};
+    const json* shape = in.Field(p, "shape", at + ".shape");
+    if (!shape || !in.Name(*shape, at + ".shape", shapes, "shape", peg.shape)) return false;
+    const json* material = in.Field(p, "material", at + ".material");
+    if (!material || !in.Name(*material, at + ".material", kMaterials, "material", peg.material))
         return false;
+    float* fields[] = {&peg.x, &peg.y, &peg.rotation, &peg.scaleX, &peg.scaleY};
+    for (std::size_t k = 0; k < std::size(kPegNumbers); ++k) {
+        const NumberRange& range = kPegNumbers[k];
+        const std::string where = at + "." + range.key;
+        const json* v = in.Field(p, range.key, where);
+        if (!v || !in.Number(*v, where, range.min, range.max, *fields[k])) return false;
     }
-    const double v = it->get<double>();
-    if (!std::isfinite(v)) {
-        error = Fail(file, field, "not a finite number");
-        return false;
-    }
-    if (v < range.min || v > range.max) {
-        error = Fail(file, field,
-                     "must be from " + Short(range.min) + " to " + Short(range.max) + " (is " +
-                         it->dump() + ")");
-        return false;
-    }
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool ReadName(const json& peg, const char* key, const std::string& file, const std::string& at,
-              std::string& out, std::string& error) {
-    const std::string field = at + "." + key;
-    const json* it = FindField(peg, key, file, field, error);
-    if (!it) return false;
-    if (!it->is_string()) {
-        error = Fail(file, field, "not a string");
-        return false;
-    }
-    out = it->get<std::string>();
     return true;
 }
 
@@ -129,67 +102,30 @@ int BoardSection::BubblePegs() const {
 
 bool BoardLoader::ParseSection(const json& j, const std::string& file, BoardSection& out,
                                std::string& error) {
-    if (!j.is_object()) {
-        error = Fail(file, "(top level)", "not an object");
-        return false;
-    }
-    const auto size = j.find("patternSize");
-    if (size == j.end()) {
-        error = Fail(file, "patternSize", "missing");
-        return false;
-    }
-    if (!size->is_number_integer() || size->get<long long>() < 1 || size->get<long long>() > 3) {
-        error = Fail(file, "patternSize", "must be 1, 2 or 3");
-        return false;
-    }
+    JsonReader in(file);
+    const bool read = ReadSection(in, j, out);
+    error = in.error();
+    return read;
+}
+
+bool BoardLoader::ReadSection(JsonReader& in, const json& j, BoardSection& out) {
+    if (!j.is_object()) return in.Fail("(top level)", "not an object");
+    const json* size = in.Field(j, "patternSize", "patternSize");
+    if (!size) return false;
+    if (!size->is_number_integer() || size->get<long long>() < 1 || size->get<long long>() > 3)
+        return in.Fail("patternSize", "must be 1, 2 or 3");
     out.patternSize = size->get<int>();
 
-    const auto pegs = j.find("pegs");
-    if (pegs == j.end()) {
-        error = Fail(file, "pegs", "missing");
-        return false;
-    }
-    if (!pegs->is_array()) {
-        error = Fail(file, "pegs", "not an array");
-        return false;
-    }
-    if (pegs->size() > static_cast<std::size_t>(kMaxSectionPegs)) {
-        error = Fail(file, "pegs",
-                     "must hold at most " + std::to_string(kMaxSectionPegs) + " pegs (holds " +
-                         std::to_string(pegs->size()) + ")");
-        return false;
-    }
+    const json* pegs = in.Field(j, "pegs", "pegs");
+    if (!pegs) return false;
+    if (!pegs->is_array()) return in.Fail("pegs", "not an array");
+    if (pegs->size() > static_cast<std::size_t>(kMaxSectionPegs))
+        return in.Fail("pegs", "must hold at most " + std::to_string(kMaxSectionPegs) +
+                                   " pegs (holds " + std::to_string(pegs->size()) + ")");
     out.pegs.clear();
     for (std::size_t i = 0; i < pegs->size(); ++i) {
-        const json& p = (*pegs)[i];
-        const std::string at = "pegs[" + std::to_string(i) + "]";
-        if (!p.is_object()) {
-            error = Fail(file, at, "not an object");
-            return false;
-        }
         BoardPegData peg;
-        std::string shape;
-        if (!ReadName(p, "shape", file, at, shape, error)) return false;
-        const auto known = std::find_if(std::begin(kShapes), std::end(kShapes),
-                                        [&](const ShapeName& s) { return shape == s.name; });
-        if (known == std::end(kShapes)) {
-            error = Fail(file, at + ".shape", "unknown shape \"" + shape + "\"");
-            return false;
-        }
-        peg.shape = known->shape;
-        std::string material;
-        if (!ReadName(p, "material", file, at, material, error)) return false;
-        if (material == "Bubble") {
-            peg.material = PegMaterial::Bubble;
-        } else if (material == "Metal") {
-            peg.material = PegMaterial::Metal;
-        } else {
-            error = Fail(file, at + ".material", "unknown material \"" + material + "\"");
-            return false;
-        }
-        float* fields[] = {&peg.x, &peg.y, &peg.rotation, &peg.scaleX, &peg.scaleY};
-        for (std::size_t k = 0; k < std::size(kPegNumbers); ++k)
-            if (!ReadNumber(p, kPegNumbers[k], file, at, *fields[k], error)) return false;
+        if (!ReadPeg(in, (*pegs)[i], "pegs[" + std::to_string(i) + "]", peg)) return false;
         out.pegs.push_back(peg);
     }
     return true;
@@ -337,23 +273,12 @@ BoardLoadResult BoardLoader::Load(const std::string& directory, BoardCounts coun
             result.error = Fail(file, "(file)", "cannot be opened (" + why + ")");
             return result;
         }
-        json j;
-        try {
-            j = json::parse(text);
-        } catch (const json::parse_error& e) {
-            result.error =
-                Fail(file, "(file)", "not valid JSON near byte " + std::to_string(e.byte));
-            return result;
-        } catch (const json::exception&) {
-            // A number too large for a double (1e999) is valid JSON that cannot be read.
-            result.error = Fail(file, "(file)", "holds a number out of range");
-            return result;
-        }
+        JsonReader in(file);
+        const std::optional<json> j = in.Parse(text, "(file)");
         BoardSection section;
         section.name = path.stem().string();
-        std::string error;
-        if (!ParseSection(j, file, section, error)) {
-            result.error = error;
+        if (!j || !ReadSection(in, *j, section)) {
+            result.error = in.error();
             return result;
         }
         sections.push_back(std::move(section));

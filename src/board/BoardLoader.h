@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/PegTypes.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Prefab.h"
 #include "platform/render/Sprite.h"
 
@@ -69,6 +70,10 @@ public:
     /// One section from parsed JSON; on failure returns false with "<file>: <field>: <why>".
     static bool ParseSection(const nlohmann::json& json, const std::string& file, BoardSection& out,
                              std::string& error);
+
+    /// The same into `in`, which names the first faulty field.
+    static bool ReadSection(platform::JsonReader& in, const nlohmann::json& json,
+                            BoardSection& out);
 
     /// Empty when every board the layout can draw from `sections` lets every draw finish:
     /// a second and a third section always exist for the slots left, and every such board

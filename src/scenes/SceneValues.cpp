@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "platform/app/Files.h"
 #include "platform/app/System.h"
@@ -92,13 +91,6 @@ const Range* RangeOf(const std::string& component, const std::string& field) {
     return nullptr;
 }
 
-// "0.05", "5000": as short as the number allows.
-std::string Short(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
-
 bool IsColour(const nlohmann::json& v) {
     const std::string s = v.is_string() ? v.get<std::string>() : std::string();
     return (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
@@ -117,9 +109,9 @@ SceneValues::SceneValues(const std::string& scene, bool quiet) {
     const std::string path = ContentDir() + "/values/" + scene + ".json";
     std::string text, why;
     if (ReadRegularFile(path, kMaxFileBytes, text, why) != ReadStatus::Ok) {
-        origin_ = path;
+        in_ = JsonReader(path);
         quiet_ = quiet;
-        Fail(path + ": cannot be read (" + why + ")");
+        Fail("", "cannot be read (" + why + ")");
         return;
     }
     *this = FromText(text, path, quiet);
@@ -127,16 +119,16 @@ SceneValues::SceneValues(const std::string& scene, bool quiet) {
 
 SceneValues SceneValues::FromText(const std::string& text, const std::string& origin, bool quiet) {
     SceneValues v;
-    v.origin_ = origin;
+    v.in_ = JsonReader(origin);
     v.quiet_ = quiet;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        v.Fail(origin + ": not a JSON object of components");
+        v.Fail("", "not a JSON object of components");
         return v;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (!it.value().is_object()) {
-            v.Fail(origin + ": " + it.key() + " is not an object of fields");
+            v.Fail(it.key(), "not an object of fields");
             return v;
         }
     v.doc_ = std::move(doc);
@@ -147,47 +139,37 @@ SceneValues SceneValues::FromText(const std::string& text, const std::string& or
 }
 
 bool SceneValues::Check(const std::string& component, const std::string& field) const {
-    const std::string name = origin_ + ": " + component + "." + field;
+    const std::string where = component + "." + field;
     const Range* range = RangeOf(component, field);
-    if (!range) {
-        Fail(name + " is not a value the game reads");
-        return false;
-    }
+    if (!range) return Fail(where, "not a value the game reads");
     const nlohmann::json* v = Find(component, field);
-    if (!v) {
-        Fail(name + " is missing");
-        return false;
-    }
+    if (!v) return Fail(where, "missing");
+    const bool fresh = in_.ok();
+    bool read = true;
     switch (range->kind) {
         case Kind::Colour:
-            if (IsColour(*v)) return true;
-            Fail(name + " must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-            return false;
-        case Kind::Whole:
-            if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN ||
-                v->get<int64_t>() > INT32_MAX) {
-                Fail(name + " must be a whole number");
-                return false;
-            }
+            return IsColour(*v) || Fail(where, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        case Kind::Whole: {
+            int whole = 0;
+            read = in_.Whole(*v, where, static_cast<int>(range->min), static_cast<int>(range->max),
+                             whole);
             break;
-        case Kind::Number:
-            if (!v->is_number() || !std::isfinite(v->get<double>())) {
-                Fail(name + " must be a finite number");
-                return false;
-            }
+        }
+        case Kind::Number: {
+            double number = 0.0;
+            read = in_.Number(*v, where, range->min, range->max, number);
             break;
+        }
     }
-    const double x = v->get<double>();
-    if (x >= range->min && x <= range->max) return true;
-    Fail(name + " must be from " + Short(range->min) + " to " + Short(range->max) + " (is " +
-         v->dump() + ")");
-    return false;
+    if (!read && fresh && !quiet_) Log::Error(in_.error());
+    return read;
 }
 
-void SceneValues::Fail(const std::string& message) const {
-    if (!error_.empty()) return;
-    error_ = message;
-    if (!quiet_) Log::Error(message);
+bool SceneValues::Fail(const std::string& where, const std::string& why) const {
+    if (!in_.ok()) return false;
+    in_.Fail(where, why);
+    if (!quiet_) Log::Error(in_.error());
+    return false;
 }
 
 const nlohmann::json* SceneValues::Find(const std::string& component,
@@ -200,10 +182,10 @@ const nlohmann::json* SceneValues::Find(const std::string& component,
 
 const nlohmann::json* SceneValues::Lookup(const std::string& component, const std::string& field,
                                           bool colour) const {
-    if (!error_.empty() || !Check(component, field)) return nullptr;
+    if (!in_.ok() || !Check(component, field)) return nullptr;
     if (colour != (RangeOf(component, field)->kind == Kind::Colour)) {
-        Fail(origin_ + ": " + component + "." + field + " is read as " +
-             (colour ? "a colour" : "a number") + " but is not one");
+        Fail(component + "." + field,
+             std::string("read as ") + (colour ? "a colour" : "a number") + " but is not one");
         return nullptr;
     }
     return Find(component, field);
@@ -217,7 +199,7 @@ float SceneValues::Float(const std::string& component, const std::string& field)
 int SceneValues::Int(const std::string& component, const std::string& field) const {
     const nlohmann::json* v = Lookup(component, field, false);
     if (v && !v->is_number_integer()) {
-        Fail(origin_ + ": " + component + "." + field + " must be a whole number");
+        Fail(component + "." + field, "must be a whole number");
         return 0;
     }
     return v ? v->get<int>() : 0;

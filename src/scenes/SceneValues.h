@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonReader.h"
 #include "platform/core/Math.h"
 
 namespace hexpeg {
@@ -32,7 +33,7 @@ public:
     /// "#RRGGBB" or "#RRGGBBAA".
     platform::Color Colour(const std::string& component, const std::string& field) const;
     /// The first problem met (reading or a lookup), or empty.
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return in_.error(); }
     /// The one folder of the game's content (values/ and boards/): HEXPEG_CONTENT_DIR when set,
     /// else found from the executable's own location (the build tree or an installed
     /// share/hexpeg/content), else "content" under the working directory.
@@ -41,7 +42,8 @@ public:
 private:
     SceneValues() = default;
     const nlohmann::json* Find(const std::string& component, const std::string& field) const;
-    void Fail(const std::string& message) const;
+    // Keeps the first fault (logged unless quiet); false.
+    bool Fail(const std::string& where, const std::string& why) const;
     // The known field, present, of its type and in its range; false (and the error set) when
     // it is not.
     bool Check(const std::string& component, const std::string& field) const;
@@ -49,10 +51,9 @@ private:
     const nlohmann::json* Lookup(const std::string& component, const std::string& field,
                                  bool colour) const;
 
-    std::string origin_;
     bool quiet_ = false;
     nlohmann::json doc_ = nlohmann::json::object();
-    mutable std::string error_;
+    mutable platform::JsonReader in_;
 };
 
 }  // namespace hexpeg

@@ -290,7 +290,7 @@ TEST(BoardLoader, ANonFiniteNumberIsRefusedByName) {
     BoardSection out;
     std::string error;
     EXPECT_FALSE(BoardLoader::ParseSection(j, "03-x.json", out, error));
-    EXPECT_EQ(error, "03-x.json: pegs[0].scaleY: not a finite number");
+    EXPECT_EQ(error, "03-x.json: pegs[0].scaleY: must be a finite number");
 }
 
 TEST(BoardLoader, EveryPegNumberAndThePegCountHaveARange) {

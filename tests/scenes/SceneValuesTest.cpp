@@ -39,7 +39,7 @@ TEST(SceneValuesTest, ReadsFieldsAndAsksOnlyForKnownOnes) {
     // A lookup the game does not know is a fault of the code, not a quiet default.
     platform::LogCapture log;
     EXPECT_EQ(v.Int("Canon", "missing"), 0);
-    EXPECT_EQ(v.error(), "main.json: Canon.missing is not a value the game reads");
+    EXPECT_EQ(v.error(), "main.json: Canon.missing: not a value the game reads");
     EXPECT_EQ(log.Texts(platform::LogLevel::Error).size(), 1u);
 }
 
@@ -73,39 +73,40 @@ TEST(SceneValuesTest, BadOrMissingValuesAreOneErrorNamingTheFileAndTheField) {
         std::string error;  // empty: accepted
     } cases[] = {
         {"{\"Canon\": ", "main.json: not a JSON object of components"},
-        {"{\"Canon\": 3}", "main.json: Canon is not an object of fields"},
-        {"{}", "main.json: Camera.backgroundColor is missing"},
-        {ShippedWith("Canon", "shootForce", nullptr), "main.json: Canon.shootForce is missing"},
-        {ShippedWith("HexManager", "xOffset", nullptr), "main.json: HexManager.xOffset is missing"},
-        {ShippedWith("Canon", "maxAngle", 1.5), "main.json: Canon.maxAngle must be a whole number"},
+        {"{\"Canon\": 3}", "main.json: Canon: not an object of fields"},
+        {"{}", "main.json: Camera.backgroundColor: missing"},
+        {ShippedWith("Canon", "shootForce", nullptr), "main.json: Canon.shootForce: missing"},
+        {ShippedWith("HexManager", "xOffset", nullptr), "main.json: HexManager.xOffset: missing"},
+        {ShippedWith("Canon", "maxAngle", 1.5),
+         "main.json: Canon.maxAngle: must be a whole number"},
         {ShippedWith("Canon", "maxAngle", "90"),
-         "main.json: Canon.maxAngle must be a whole number"},
+         "main.json: Canon.maxAngle: must be a whole number"},
         {ShippedWith("Canon", "shootForce", "fast"),
-         "main.json: Canon.shootForce must be a finite number"},
+         "main.json: Canon.shootForce: must be a number"},
         {ShippedWith("Canon", "originalLineColor", "#12"),
-         "main.json: Canon.originalLineColor must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+         "main.json: Canon.originalLineColor: must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
         {ShippedWith("StatusManager", "timeUpColor", "red"),
-         "main.json: StatusManager.timeUpColor must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+         "main.json: StatusManager.timeUpColor: must be a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
         {ShippedWith("GameManager", "ballAmount", 100000),
-         "main.json: GameManager.ballAmount must be from 1 to 50 (is 100000)"},
+         "main.json: GameManager.ballAmount: must be from 1 to 50 (is 100000)"},
         {ShippedWith("GameManager", "ballAmount", 0),
-         "main.json: GameManager.ballAmount must be from 1 to 50 (is 0)"},
+         "main.json: GameManager.ballAmount: must be from 1 to 50 (is 0)"},
         {ShippedWith("GameManager", "basePegScore", 2000000000),
-         "main.json: GameManager.basePegScore must be from 1 to 1000 (is 2000000000)"},
+         "main.json: GameManager.basePegScore: must be from 1 to 1000 (is 2000000000)"},
         {ShippedWith("GameManager", "matchTime", -5),
-         "main.json: GameManager.matchTime must be from 10 to 900 (is -5)"},
+         "main.json: GameManager.matchTime: must be from 10 to 900 (is -5)"},
         {ShippedWith("GameManager", "longShotTime", 0.0),
-         "main.json: GameManager.longShotTime must be from 0.1 to 30 (is 0.0)"},
+         "main.json: GameManager.longShotTime: must be from 0.1 to 30 (is 0.0)"},
         {ShippedWith("Ball", "bounciness", 1.5),
-         "main.json: Ball.bounciness must be from 0 to 1 (is 1.5)"},
+         "main.json: Ball.bounciness: must be from 0 to 1 (is 1.5)"},
         {ShippedWith("PegManager", "numberOfOctoPegs", -1),
-         "main.json: PegManager.numberOfOctoPegs must be from 0 to 100 (is -1)"},
+         "main.json: PegManager.numberOfOctoPegs: must be from 0 to 100 (is -1)"},
         {ShippedWith("Canon", "shootForce", 0),
-         "main.json: Canon.shootForce must be from 1 to 5000 (is 0)"},
+         "main.json: Canon.shootForce: must be from 1 to 5000 (is 0)"},
         {ShippedWith("ResultsManager", "autoSubmitTime", 1000),
-         "main.json: ResultsManager.autoSubmitTime must be from 1 to 120 (is 1000)"},
+         "main.json: ResultsManager.autoSubmitTime: must be from 1 to 120 (is 1000)"},
         {ShippedWith("HexManager", "hexesWidth", 0),
-         "main.json: HexManager.hexesWidth must be from 1 to 64 (is 0)"},
+         "main.json: HexManager.hexesWidth: must be from 1 to 64 (is 0)"},
         {ShippedWith("GameManager", "ballAmount", 50), ""},
         {ShippedWith("Canon", "unknownTuning", 3), ""},  // a field the game does not read
     };
@@ -126,7 +127,7 @@ TEST(SceneValuesTest, BadOrMissingValuesAreOneErrorNamingTheFileAndTheField) {
 TEST(SceneValuesTest, AQuietReadKeepsItsErrorUnlogged) {
     platform::LogCapture log;
     const SceneValues v = SceneValues::FromText("{}", "main.json", /*quiet=*/true);
-    EXPECT_EQ(v.error(), "main.json: Camera.backgroundColor is missing");
+    EXPECT_EQ(v.error(), "main.json: Camera.backgroundColor: missing");
     EXPECT_TRUE(log.Texts(platform::LogLevel::Error).empty());
 }
 
