@@ -1,6 +1,7 @@
 #include "scenes/LobbyContent.h"
 
 #include "assets/GameArt.h"
+#include "platform/app/Settings.h"
 #include "scenes/SceneValues.h"
 
 namespace hexpeg {
@@ -17,6 +18,9 @@ LobbyStyle BuildLobbyStyle() {
     style.vignette = GameArt::Get("ui_vignette");
     style.clockIcon = GameArt::Get("icon_timer");
     style.ballIcon = GameArt::Get("ball");
+    style.musicOn = [] {
+        return !(Settings::HasKey("MusicOn") && Settings::GetInt("MusicOn") != 1);
+    };
     ReadMatchRules(style);
     return style;
 }

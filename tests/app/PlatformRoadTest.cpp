@@ -50,6 +50,13 @@ TEST(PlatformRoadTest, TouchesTakeThePlayerFromHomeToAMatchAndBack) {
     ASSERT_NE(music, nullptr);
     EXPECT_TRUE(music->isPlaying());
     EXPECT_EQ(music->clip().name(), "bgMusic.ogg");
+    // The game's music switch reaches it.
+    Settings::SetInt("MusicOn", 0);
+    t.Frames(1);
+    EXPECT_EQ(music->volume(), 0.0f);
+    Settings::SetInt("MusicOn", 1);
+    t.Frames(1);
+    EXPECT_GT(music->volume(), 0.0f);
 
     touches.Tap(frame() + 2, 0, Screen(150, -850));  // lobby: PLAY
     t.Frames(10);
@@ -178,7 +185,7 @@ TEST(PlatformRoadTest, AMatchWhoseContentDoesNotLoadIsCalledOffWithNoScore) {
         {"values/main.json", "\"numberOfWoodenPegs\": 6", "\"numberOfWoodenPegs\": 60",
          "/boards: board sections: the board"},
         {"values/main.json", "\"ballAmount\": 7", "\"ballAmount\": 100000",
-         "/values/main.json: GameManager.ballAmount must be from 1 to 50 (is 100000)"},
+         "/values/main.json: GameManager.ballAmount: must be from 1 to 50 (is 100000)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -1,6 +1,7 @@
 // LobbyStyle: the art and words the game hands the platform's screens, so they look its own.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -31,6 +32,9 @@ struct LobbyStyle {
     Color faded = Color::FromHex(0x7C7A99);  ///< aborted and abandoned
     Color highlight = Color::FromHex(0xFFE9A6);
     Color backButton = Color::FromHex(0x3A3F7A);
+
+    /// Whether the lobby music is heard, asked every frame (the game's music switch); none: always.
+    std::function<bool()> musicOn;
 
     int matchSeconds = 180;  ///< the tournament's rules, as its matches play them
     int balls = 7;

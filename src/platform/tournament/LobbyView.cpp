@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/app/Settings.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Entity.h"
@@ -433,7 +432,7 @@ Routine LobbyView::LeaveRoutine(Shown from) {
 
 void LobbyView::ApplyMusicVolume() {
     if (!music_) return;
-    const bool on = !(Settings::HasKey("MusicOn") && Settings::GetInt("MusicOn") != 1);
+    const bool on = !style_.musicOn || style_.musicOn();
     music_->SetVolume(on ? kMusicVolume : 0.0f);
 }
 

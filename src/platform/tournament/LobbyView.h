@@ -22,8 +22,8 @@ class Text;
 /// Lives on its own canvas in the don't-destroy-on-load scene. Shows the lobby (the
 /// tournament's name and rules, the best and recent scores with their states, the leaderboard,
 /// Play and Back) or the results view (the score and where it stands, Continue), whichever the
-/// platform is on, and plays the lobby music while either is up, as loud as the "MusicOn"
-/// setting allows. The back key leaves the lobby for the game's Home, and the results for the
+/// platform is on, and plays the lobby music while either is up, as loud as the style's music
+/// switch allows. The back key leaves the lobby for the game's Home, and the results for the
 /// lobby.
 class LobbyView : public Component {
 public:

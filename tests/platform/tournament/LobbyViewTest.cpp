@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/app/Application.h"
-#include "platform/app/Settings.h"
 #include "platform/audio/AudioLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneManager.h"
@@ -35,6 +34,7 @@ protected:
         TournamentPlatform::Launch(delegate);
         t.Frames(2);
     }
+    void TearDown() override { LobbyView::SetStyle({}); }
     void Back() {
         input.PressKey(t.app().engine().clock().frameCount + 1, Key::Escape);
         t.Frames(2);
@@ -42,7 +42,16 @@ protected:
     test::TestApp t{test::HeadlessOptions(/*render=*/true)};
     ScriptedInput input;
     std::shared_ptr<Recorder> delegate = std::make_shared<Recorder>();
-    LobbyView& view = LobbyView::Ensure();
+    bool musicOn = true;  // the game's music switch, as the style hands it over
+    LobbyView& view = Styled(musicOn);
+
+private:
+    static LobbyView& Styled(bool& musicOn) {
+        LobbyStyle style;
+        style.musicOn = [&musicOn] { return musicOn; };
+        LobbyView::SetStyle(std::move(style));
+        return LobbyView::Ensure();
+    }
 };
 
 TEST_F(LobbyViewTest, LobbyPlaysAMatchShowsResultsAndLeaves) {
@@ -124,10 +133,10 @@ TEST_F(LobbyViewTest, TheLobbyPlaysItsTrackAsLoudAsTheMusicSwitchSays) {
     EXPECT_TRUE(view.music()->isPlaying());
     EXPECT_EQ(view.music()->clip().name(), "bgMusic.ogg");
     EXPECT_GT(view.music()->volume(), 0.0f);
-    Settings::SetInt("MusicOn", 0);
+    musicOn = false;
     t.Frames(1);
     EXPECT_EQ(view.music()->volume(), 0.0f);
-    Settings::SetInt("MusicOn", 1);
+    musicOn = true;
     t.Frames(1);
     EXPECT_GT(view.music()->volume(), 0.0f);
 }
