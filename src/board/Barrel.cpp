@@ -5,7 +5,6 @@
 #include "hud/StatusManager.h"
 #include "match/GameManager.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
@@ -43,19 +42,10 @@ void Barrel::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void Barrel::Splash() {
-    if (Transform* splash = splashTrans.get()) {
-        // The spray stands taller than the barrel hides: shown only while it rises and falls.
-        Ref<SpriteRenderer> spray(splash->entity().GetComponent<SpriteRenderer>());
-        if (spray) spray->SetEnabled(true);
-        const int splashing = ++splashes;
-        Tween tween = Tweens::LocalPositionY(*splash, 0.9f, 0.7f);
-        if (const Library* library = Library::Instance()) tween.SetEase(library->halfSineCurve);
+    if (Transform* spray = splashTrans.get()) {
         Ref<Entity> sign = twoTimesMultiplier;
-        Ref<Barrel> self(this);
-        tween.OnComplete([sign, spray, self, splashing] {
+        splashSpray.Raise(*spray, [sign] {
             if (sign) sign->SetActive(true);
-            // A later splash still in the air keeps it shown.
-            if (spray && self && self->splashes == splashing) spray->SetEnabled(false);
         });
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySplash();

@@ -2,6 +2,7 @@
 // pegs comes back and doubles that shot's peg points.
 #pragma once
 
+#include "board/BarrelSpray.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Math.h"
 #include "platform/core/Prefab.h"
@@ -47,7 +48,7 @@ private:
     float originalXPos = 0.0f;
     float originalYPos = 0.0f;
     float originalRot = 0.0f;
-    int splashes = 0;  // splashes begun: the last one to land hides the spray
+    BarrelSpray splashSpray;
 };
 
 /// The barrel's path along the bottom of the board.

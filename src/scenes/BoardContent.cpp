@@ -73,25 +73,16 @@ PrefabRef SplashEffectTemplate() {
 
 }  // namespace
 
-Entity& BuildBarrel(Scene& scene, Vec3 at) {
-    Entity& root = scene.CreateEntity("Barrel");
-    root.transform().SetLocalPosition(at);
-    auto& body = root.AddComponent<Rigidbody2D>();
-    body.SetBodyType(RigidbodyType2D::Kinematic);  // the animator moves it every step
-
-    auto& art = root.AddComponent<SpriteRenderer>();
-    art.SetSprite(GameArt::Get("barrel"));
-    art.sortingOrder = kBarrelSortingOrder;
-
+Entity& AddBarrelColliders(Entity& barrel) {
     // The catch: a thin band just inside the opening, below the rim's top.
-    auto& opening = root.AddComponent<BoxCollider2D>();
+    auto& opening = barrel.AddComponent<BoxCollider2D>();
     opening.SetIsTrigger(true);
     opening.SetSize({2.0f * (kBarrelOpeningHalfWidth - kBarrelRimThickness), 0.12f});
     opening.SetOffset({0.0f, kBarrelOpeningY - 0.1f});
 
     // The rim: two walls at the opening's edges and the bottom, all bounce the ball.
-    Entity& rim = scene.CreateEntity("Rim", &root);
-    rim.SetTag("Bucket");
+    Entity& rim = barrel.scene().CreateEntity("Rim", &barrel);
+    rim.SetLayer(barrel.layer());
     const float wallHeight = kBarrelOpeningY - kBarrelBottomY;
     const float wallY = (kBarrelOpeningY + kBarrelBottomY) * 0.5f;
     for (float side : {-1.0f, 1.0f}) {
@@ -102,6 +93,20 @@ Entity& BuildBarrel(Scene& scene, Vec3 at) {
     auto& floor = rim.AddComponent<BoxCollider2D>();
     floor.SetSize({2.0f * kBarrelOpeningHalfWidth, kBarrelRimThickness});
     floor.SetOffset({0.0f, kBarrelBottomY + kBarrelRimThickness * 0.5f});
+    return rim;
+}
+
+Entity& BuildBarrel(Scene& scene, Vec3 at) {
+    Entity& root = scene.CreateEntity("Barrel");
+    root.transform().SetLocalPosition(at);
+    auto& body = root.AddComponent<Rigidbody2D>();
+    body.SetBodyType(RigidbodyType2D::Kinematic);  // the animator moves it every step
+
+    auto& art = root.AddComponent<SpriteRenderer>();
+    art.SetSprite(GameArt::Get("barrel"));
+    art.sortingOrder = kBarrelSortingOrder;
+
+    AddBarrelColliders(root).SetTag("Bucket");
 
     // Behind the barrel, so it rises out of it; hidden until a catch.
     Entity& splash = kit::Sprite(scene, &root, "Splash", "barrel_splash", {0.0f, 0.0f, 0.0f},

@@ -31,6 +31,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/Library.h"
+#include "scenes/BoardContent.h"
 #include "scenes/BuilderKit.h"
 #include "scenes/MatchLibrary.h"
 #include "tutorial/BallTutorial.h"
@@ -502,18 +503,7 @@ void BuildPage4(Built& b, TutorialManager& t) {
     art.SetSprite(GameArt::Get("barrel"));
     art.sortingOrder = kBarrelOrder + 1;
 
-    BoxCollider2D& opening = barrel.AddComponent<BoxCollider2D>();
-    opening.SetIsTrigger(true);
-    opening.SetSize({2.0f * (kBarrelOpeningHalfWidth - kBarrelRimThickness), 0.12f});
-    opening.SetOffset({0.0f, kBarrelOpeningY - 0.1f});
-    for (float side : {-1.0f, 1.0f}) {
-        Entity& wall = scene.CreateEntity("Rim", &barrel);
-        wall.SetLayer(kTutorialLayer);
-        BoxCollider2D& box = wall.AddComponent<BoxCollider2D>();
-        box.SetSize({kBarrelRimThickness, kBarrelOpeningY - kBarrelBottomY});
-        box.SetOffset({side * (kBarrelOpeningHalfWidth - kBarrelRimThickness * 0.5f),
-                       (kBarrelOpeningY + kBarrelBottomY) * 0.5f});
-    }
+    AddBarrelColliders(barrel);
 
     SpriteRenderer& splash = kit::Sprite(barrel.scene(), &barrel, "Splash", "barrel_splash",
                                          {0.0f, 0.0f, 0.0f}, kBarrelOrder);

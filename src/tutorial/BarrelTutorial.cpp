@@ -5,8 +5,6 @@
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/tween/Tweens.h"
-#include "presentation/Library.h"
 #include "tutorial/BallTutorial.h"
 
 namespace hexpeg {
@@ -35,18 +33,7 @@ void BarrelTutorial::OnTriggerEnter2D(Collider2D& other) {
 }
 
 void BarrelTutorial::Splash() {
-    if (Transform* splash = splashTrans.get()) {
-        // As the match barrel's: the spray shows only while it rises and falls back.
-        Ref<SpriteRenderer> spray(splash->entity().GetComponent<SpriteRenderer>());
-        if (spray) spray->SetEnabled(true);
-        const int splashing = ++splashes;
-        Tween tween = Tweens::LocalPositionY(*splash, 0.9f, 0.7f);
-        if (const Library* library = Library::Instance()) tween.SetEase(library->halfSineCurve);
-        Ref<BarrelTutorial> self(this);
-        tween.OnComplete([spray, self, splashing] {
-            if (spray && self && self->splashes == splashing) spray->SetEnabled(false);
-        });
-    }
+    if (Transform* spray = splashTrans.get()) splashSpray.Raise(*spray);
     if (!splashTemplate) return;
     Entity& effect = Instantiate(splashTemplate, splashPositionTrans.get());
     if (SpriteRenderer* sprite = effect.GetComponentInChildren<SpriteRenderer>())

@@ -1,6 +1,7 @@
 // BarrelTutorial: the demonstration barrel: catches a tutorial ball with a splash, awards nothing.
 #pragma once
 
+#include "board/BarrelSpray.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -24,7 +25,7 @@ public:
     void Splash();
 
 private:
-    int splashes = 0;  // splashes begun: the last one to land hides the spray
+    BarrelSpray splashSpray;
 };
 
 }  // namespace hexpeg
