@@ -86,6 +86,7 @@ int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint
     app.SetInputDriver(&bot);
     int played = 0;
     uint64_t matchStart = 0;
+    std::chrono::steady_clock::time_point matchStartWall;
     MatchRecord record;
     Ref<GameManager> tracked;   // the match being played
     Ref<GameManager> finished;  // the match just summarised stays loaded until the next begins
@@ -127,6 +128,7 @@ int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint
             tracked = Ref<GameManager>(game);
             record = {};
             matchStart = frame;
+            matchStartWall = std::chrono::steady_clock::now();
             last = game->currentGameState;
             aimed = false;
             bot.BeginNextMatch();
@@ -147,7 +149,11 @@ int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint
         }
         // A match is over when the results have handed the player back to the lobby.
         const bool back = TournamentPlatform::screen() == TournamentPlatform::Screen::Lobby;
-        const bool stalled = frame - matchStart > kMaxMatchFrames;
+        // Headless frames outrun the wall clock: a score the results screen is still retrying
+        // against a server out of reach is given the outage's real time before it counts as stuck.
+        const bool stalled = frame - matchStart > kMaxMatchFrames &&
+                             (TournamentPlatform::PendingScores().empty() ||
+                              std::chrono::steady_clock::now() - matchStartWall > kSettleWait);
         if (!back && !stalled && tracked) return;
         if (!backAt) {
             backAt = frame;
