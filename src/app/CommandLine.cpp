@@ -1,10 +1,13 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string_view>
+
+#include "platform/tournament/EntrantName.h"
 
 namespace hexpeg {
 
@@ -83,6 +86,8 @@ std::string UsageText() {
            "                            their own board, and --seed seeds only the bot's aim\n"
            "  --entrant FILE            with --server: keeps the entrant's id and token\n"
            "  --tournament ID           with --server: enter this tournament, not the open one\n"
+           "  --name NAME               with --server: the name to enter under, kept in the\n"
+           "                            entrant file for later entries (default: \"Player\")\n"
            "  --help                    this text\n";
 }
 
@@ -197,6 +202,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.tournament = id;
+        } else if (a == "--name") {
+            if (!value(cl.entrantName)) return std::nullopt;
+            if (const std::string problem = platform::EntrantNameProblem(cl.entrantName);
+                !problem.empty()) {
+                error = "--name '" + cl.entrantName + "' cannot be used: " + problem;
+                return std::nullopt;
+            }
         } else if (a == "--replay-json") {
             if (!value(cl.replayJsonPath)) return std::nullopt;
         } else {
@@ -208,8 +220,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--server needs --entrant FILE to keep the entrant's id and token in";
         return std::nullopt;
     }
-    if (cl.serverUrl.empty() && (!cl.entrantPath.empty() || cl.tournament)) {
-        error = "--entrant and --tournament go with --server URL";
+    if (cl.serverUrl.empty() && (!cl.entrantPath.empty() || cl.tournament ||
+                                 std::find(given.begin(), given.end(), "--name") != given.end())) {
+        error = "--entrant, --tournament and --name go with --server URL";
         return std::nullopt;
     }
     if (!cl.serverUrl.empty() && !cl.dbPath.empty()) {
@@ -232,7 +245,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     if (!cl.replayPath.empty() &&
         refuse(" --autoplay --record --seed --bot-seed --matches --frames --window --scene "
                "--settings --db --screenshots --every --variable-frames --server --entrant "
-               "--tournament ",
+               "--tournament --name ",
                "--replay re-runs the recorded match as it was played"))
         return std::nullopt;
     if (!cl.replayJsonPath.empty() &&

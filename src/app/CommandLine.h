@@ -33,6 +33,7 @@ struct CommandLine {
     std::string serverUrl;  // --server: play against hexpeg-server
     std::string entrantPath;
     std::optional<int64_t> tournament;
+    std::string entrantName;  // --name: empty keeps the entrant file's
     bool help = false;
 };
 

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
         server.url = cl->serverUrl;
         server.entrantPath = cl->entrantPath;
         server.tournament = cl->tournament;
+        server.entrantName = cl->entrantName;
         LobbyStyle rules;
         ReadMatchRules(rules);
         server.matchSeconds = rules.matchSeconds;

@@ -5,6 +5,7 @@
 
 #include "app/Compression.h"
 #include "app/Replay.h"
+#include "platform/tournament/EntrantName.h"
 #include "server/ApiError.h"
 #include "server/Codec.h"
 #include "server/Tokens.h"
@@ -214,7 +215,11 @@ json TournamentService::GetTournament(int64_t id) {
 
 json TournamentService::Enter(int64_t tournamentId, const json& body) {
     CheckFields(body, {"name", "request"});
-    const std::string name = StringField(body, "name", static_cast<size_t>(options_.maxNameLength));
+    if (!body.contains("name") || !body["name"].is_string())
+        throw ApiError(400, "bad_field", "\"name\" must be a string");
+    const std::string name = body["name"].get<std::string>();
+    if (const std::string problem = platform::EntrantNameProblem(name); !problem.empty())
+        throw ApiError(400, "bad_field", "\"name\" is refused: " + problem);
     const PgParam request = RequestHash(body);
     const std::string token = NewToken();
     auto db = pool_.Acquire();
@@ -261,8 +266,17 @@ Entrant TournamentService::Authenticate(const std::string& token) {
 }
 
 json TournamentService::BeginMatch(const Entrant& entrant, int64_t tournamentId, const json& body) {
-    // Earlier clients sent any body here, so only "request" is read.
+    // Earlier clients sent any body here, so only "request" and "build" are read; one that
+    // names no build is taken as before.
     const PgParam request = body.is_object() ? RequestHash(body) : PgParam();
+    if (body.is_object() && body.contains("build") && !options_.checkBuild.empty()) {
+        const std::string build = StringField(body, "build", 100);
+        if (build != options_.checkBuild)
+            throw ApiError(409, "other_build",
+                           "update the game: it is build " + build +
+                               ", and this tournament's scores are checked by build " +
+                               options_.checkBuild);
+    }
     if (entrant.tournamentId != tournamentId)
         throw ApiError(403, "not_entered", "the entrant has not entered this tournament");
     auto db = pool_.Acquire();

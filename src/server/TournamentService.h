@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/System.h"
 #include "server/Pg.h"
 
 namespace hexpeg::server {
@@ -23,7 +24,9 @@ class TournamentService {
 public:
     struct Options {
         size_t maxReplayBytes = 4u << 20;  // decoded
-        int maxNameLength = 40;
+        /// The build whose replays the checks judge: a match begun by a game of another
+        /// build could never count, so it is refused before it is played. Empty: any build.
+        std::string checkBuild = platform::System::VersionString();
         /// How long after the end a match begun in time may still be submitted.
         int submitGraceSeconds = 600;
         /// A match not submitted this long after it began is abandoned.
@@ -40,7 +43,8 @@ public:
     /// own id), the same request again is the same entrant, with a new token.
     nlohmann::json Enter(int64_t tournamentId, const nlohmann::json& body);
     Entrant Authenticate(const std::string& token);
-    /// With the body's "request", the same request again is the same match.
+    /// With the body's "request", the same request again is the same match. A "build" other
+    /// than the checks' is refused.
     nlohmann::json BeginMatch(const Entrant& entrant, int64_t tournamentId,
                               const nlohmann::json& body = nlohmann::json::object());
     /// Idempotent by attempt: the same score and replay again is the same entry.

@@ -28,6 +28,9 @@ void OnSignal(int) {
 constexpr const char* kUsage =
     "usage: hexpeg-server --db CONNINFO [--listen HOST:PORT] [--admin-token-file FILE]\n"
     "                     [--checker EXE] [--check-threads N] [--port-file FILE]\n"
+    "                     [--check-build ID]\n"
+    "--check-build: the build the checks run, when not this server's own; a game of another\n"
+    "build is refused a match (\"update the game\").\n"
     "The admin token can also come from HEXPEG_ADMIN_TOKEN; the store from HEXPEG_DB.\n";
 
 int Usage(const std::string& message) {
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     std::string portFile;
     std::string checker = (std::filesystem::path(argv[0]).parent_path() / "hexpeg").string();
     int checkThreads = 2;
+    TournamentService::Options serviceOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
                 checker = value();
             else if (arg == "--check-threads")
                 checkThreads = std::stoi(value());
+            else if (arg == "--check-build")
+                serviceOptions.checkBuild = value();
             else if (arg == "--port-file")
                 portFile = value();
             else if (arg == "--help")
@@ -96,7 +102,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    TournamentService service(pool, {});
+    TournamentService service(pool, serviceOptions);
     ReplayChecks checks(pool, ProcessCheck(checker), checkThreads);
     if (adminToken.empty())
         std::fprintf(stderr, "hexpeg-server: no admin token: tournaments cannot be created\n");

@@ -1,12 +1,14 @@
 // The game played against the real service: hexpeg --server as a child process, the service
 // over a real PostgreSQL cluster with its replay checks, and a proxy between them that can
 // fail on purpose (a store that is down, a server that is gone, a score altered on the way).
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -23,12 +25,13 @@ struct GameRun {
     std::string log;          // what it wrote on stderr
 };
 
-/// Plays `matches` autoplay matches of the game against `url`.
+/// Plays `matches` autoplay matches of the game against `url`. The game's pid is in
+/// `entrant`.pid while it runs.
 GameRun PlayAgainst(const std::string& url, const std::string& entrant, int matches,
                     const std::string& extra = "") {
     // Beside the entrant's file: ctest runs these tests side by side.
     const std::string err = entrant + ".err";
-    const std::string command = std::string(HEXPEG_EXE) +
+    const std::string command = "echo $$ >" + entrant + ".pid; exec " + std::string(HEXPEG_EXE) +
                                 " --headless --autoplay --seed 3 --settings :memory: --server " +
                                 url + " --entrant " + entrant + " --matches " +
                                 std::to_string(matches) + " " + extra + " 2>" + err;
@@ -89,12 +92,37 @@ public:
     bool unavailableOnce = false;
     /// Submissions reach the service with their score raised by this much.
     int raiseScore = 0;
+    /// The game whose pid this file holds is killed as its first submission arrives, which
+    /// never reaches the service.
+    std::string killFirstSubmitter;
+    /// The first POST to a path ending so reaches the service, and its answer is lost.
+    std::vector<std::string> loseFirstAnswerTo;
     std::atomic<int> submissions{0};
     std::atomic<int> refusedConnections{0};
+
+    /// How many times each path was forwarded to the service.
+    int Forwarded(const std::string& path) {
+        std::lock_guard lock(counts_);
+        return forwarded_[path];
+    }
 
 private:
     void Handle(const httplib::Request& req, httplib::Response& res) {
         const bool submission = req.method == "POST" && req.path.ends_with("/submission");
+        if (submission && !killFirstSubmitter.empty() && submissions++ == 0) {
+            std::ifstream in(killFirstSubmitter);
+            pid_t pid = 0;
+            if (in >> pid && pid > 0) ::kill(pid, SIGKILL);
+            res.status = 503;
+            return;
+        }
+        bool loseAnswer = false;
+        {
+            std::lock_guard lock(counts_);
+            for (const std::string& end : loseFirstAnswerTo)
+                if (req.method == "POST" && req.path.ends_with(end) && !lost_[end]++)
+                    loseAnswer = true;
+        }
         if (submission && submissions++ == 0 && unavailableOnce) {
             res.status = 503;
             res.set_content(R"({"error":"store_unavailable","message":"the store is down"})",
@@ -123,7 +151,11 @@ private:
         const std::string path = req.target.empty() ? req.path : req.target;
         auto r = req.method == "GET" ? client.Get(path, headers)
                                      : client.Post(path, headers, body, "application/json");
-        if (!r) {
+        {
+            std::lock_guard lock(counts_);
+            ++forwarded_[req.path];
+        }
+        if (!r || loseAnswer) {
             res.status = 502;
             return;
         }
@@ -146,6 +178,9 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     std::mutex restart_;
+    std::mutex counts_;
+    std::map<std::string, int> forwarded_;
+    std::map<std::string, int> lost_;
 };
 
 class OnlinePlayTest : public ServiceFixture {
@@ -268,6 +303,83 @@ TEST_F(OnlinePlayTest, ATournamentWithOtherRulesIsRefusedBeforeAMatch) {
               std::string::npos)
         << run.log;
     EXPECT_TRUE(MatchesOf(TokenIn(file)).empty()) << "no match was begun";
+}
+
+TEST_F(OnlinePlayTest, AScoreSentWhenTheGameWasKilledArrivesOnItsNextStartOnce) {
+    CreateTournament();
+    Proxy proxy(port_);
+    ASSERT_GT(proxy.Start(), 0);
+    const std::string file = Entrant("killed");
+    const std::string held = file + ".held";
+    std::remove(held.c_str());
+    proxy.killFirstSubmitter = file + ".pid";
+    const GameRun killed = PlayAgainst(proxy.url(), file, 1);
+    ASSERT_TRUE(killed.lines.empty()) << killed.log;
+    std::ifstream in(held);
+    const json kept = json::parse(in, nullptr, false);
+    ASSERT_TRUE(kept.is_object()) << "the score is held before it is sent\n" << killed.log;
+    ASSERT_EQ(kept["scores"].size(), 1u) << kept.dump();
+    const json score = kept["scores"][0]["score"];
+    const std::string token = TokenIn(file);
+    ASSERT_EQ(MatchesOf(token)[0]["state"], "playing");
+
+    // The next start sends it before its own match, and drops it once the server has it.
+    const GameRun next = PlayAgainst(proxy.url(), file, 1);
+    ASSERT_EQ(next.code, 0) << next.log;
+    ASSERT_EQ(next.lines.size(), 1u) << next.log;
+    EXPECT_EQ(next.lines[0]["submitted"], true) << next.log;
+    EXPECT_FALSE(std::ifstream(held).good()) << "nothing is left held";
+    EXPECT_EQ(proxy.Forwarded("/v1/matches/1/submission"), 1) << next.log;
+    json matches;
+    for (int i = 0; i < 600; ++i) {
+        matches = MatchesOf(token);
+        if (matches.size() == 2 && matches[1]["state"] != "pending check") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(matches.size(), 2u) << matches.dump();
+    EXPECT_EQ(matches[1]["state"], "accepted") << matches.dump();
+    EXPECT_EQ(matches[1]["score"], score);
+    EXPECT_EQ(matches[0]["state"], "accepted") << matches.dump();
+}
+
+TEST_F(OnlinePlayTest, ALostAnswerToEnteringOrBeginningIsTheSameEntrantAndMatchOnTheRetry) {
+    // One attempt only: a second match begun by the retry would be refused.
+    CreateTournament({{"max_attempts", 1}});
+    Proxy proxy(port_);
+    ASSERT_GT(proxy.Start(), 0);
+    proxy.loseFirstAnswerTo = {"/entrants", "/matches"};
+    const std::string file = Entrant("lost");
+    const GameRun run = PlayAgainst(proxy.url(), file, 1);
+    ASSERT_EQ(run.code, 0) << run.log;
+    ASSERT_EQ(run.lines.size(), 1u) << run.log;
+    EXPECT_EQ(run.lines[0]["submitted"], true) << run.log;
+    EXPECT_EQ(proxy.Forwarded("/v1/tournaments/1/entrants"), 2);
+    EXPECT_EQ(proxy.Forwarded("/v1/tournaments/1/matches"), 2);
+    EXPECT_EQ(Count("entrants"), 1);
+    const json matches = MatchesOf(TokenIn(file));
+    ASSERT_EQ(matches.size(), 1u) << matches.dump();
+    EXPECT_EQ(matches[0]["state"], "accepted");
+}
+
+TEST_F(OnlinePlayTest, AGameOfAnotherBuildIsToldToUpdateBeforeAMatch) {
+    StopApi();
+    TournamentService::Options other;
+    other.checkBuild = "0.0.0+elsewhere";
+    service_ = std::make_unique<TournamentService>(*pool_, other);
+    StartApi(checks_.get());
+    CreateTournament();
+    const std::string file = Entrant("build");
+    const GameRun run =
+        PlayAgainst("http://127.0.0.1:" + std::to_string(port_), file, 1, "--name \"Zoë O'Neil\"");
+    EXPECT_EQ(run.code, 2) << run.log;
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_NE(run.log.find("update the game"), std::string::npos) << run.log;
+    EXPECT_TRUE(MatchesOf(TokenIn(file)).empty()) << "no match was begun";
+    // Entered under the name asked for, which the file keeps for later entries.
+    auto db = pool_->Acquire();
+    EXPECT_EQ(db->Exec("SELECT name FROM entrants").Text(0, 0), "Zoë O'Neil");
+    std::ifstream in(file);
+    EXPECT_EQ(json::parse(in, nullptr, false).value("name", ""), "Zoë O'Neil");
 }
 
 }  // namespace

@@ -267,6 +267,17 @@ TEST_F(ServiceTest, BadRequestsGetAClearAnswerAndChangeNothing) {
              return Post(Path("/v1/tournaments/%lld/entrants", t), {{"name", "X"}, {"vip", 1}});
          },
          400, "unknown_field"},
+        {"a name with a right-to-left override",
+         [&] {
+             return Post(Path("/v1/tournaments/%lld/entrants", t), {{"name", "\u202eadA"}});
+         },
+         400, "bad_field"},
+        {"a match begun by another build",
+         [&] {
+             return Post(Path("/v1/tournaments/%lld/matches", t), {{"build", "0.0.0+elsewhere"}},
+                         ada.token);
+         },
+         409, "other_build"},
         {"a body over the limit",
          [&] { return Call("POST", Path("/v1/tournaments/%lld/entrants", t), huge); }, 413,
          "body_too_large"},

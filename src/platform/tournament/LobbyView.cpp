@@ -470,6 +470,8 @@ void LobbyView::Refresh() {
     std::string subtitle = tournament ? TimeLeft(tournament->secondsLeft) + "  ·  " +
                                             std::to_string(tournament->entrants) + " entrants"
                                       : kSubtitle;
+    if (tournament && !tournament->entrant.empty())
+        subtitle = tournament->entrant + "  ·  " + subtitle;
     if (std::string status = TournamentPlatform::status(); !status.empty()) {
         status[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(status[0])));
         subtitle = status;

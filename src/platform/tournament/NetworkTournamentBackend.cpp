@@ -3,9 +3,13 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <random>
 
 #include "platform/app/Files.h"
+#include "platform/app/System.h"
 #include "platform/core/Base64.h"
 #include "platform/core/Log.h"
 
@@ -16,6 +20,10 @@ using nlohmann::json;
 namespace {
 constexpr const char* kEntrantFormat = "hexpeg-entrant";
 constexpr std::size_t kMaxEntrantFileBytes = 1 << 16;
+constexpr const char* kHeldFormat = "hexpeg-held-scores";
+// A few replays of a few tens of KB each; the server takes none over 4 MB.
+constexpr std::size_t kMaxHeldFileBytes = 64u << 20;
+constexpr const char* kDefaultName = "Player";
 constexpr int kLeaderboardTop = 10;
 constexpr int kAroundPlaces = 2;
 
@@ -27,6 +35,17 @@ std::string TextOr(const json& j, const char* key, std::string fallback = {}) {
     const auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
+/// A client's own id for one request: 128 random bits, in hex.
+std::string NewRequestId() {
+    std::random_device device;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
+        id += part;
+    }
+    return id;
+}
 bool Passing(int status) {
     // No answer, the server or its store failing, or asked to slow down: try again later.
     return status < 0 || status >= 500 || status == 429 || status == 408;
@@ -35,6 +54,8 @@ bool Passing(int status) {
 
 NetworkTournamentBackend::NetworkTournamentBackend(Options options) : options_(std::move(options)) {
     thread_ = std::thread([this] { Run(); });
+    // Before anything else: a score an earlier run could not deliver.
+    Post([this] { SendHeld(); });
 }
 
 NetworkTournamentBackend::~NetworkTournamentBackend() {
@@ -71,8 +92,12 @@ std::shared_ptr<PendingAnswer<MatchGrant>> NetworkTournamentBackend::RequestMatc
             answer->Complete(grant);
             return;
         }
+        // The same id on every try until an answer comes: a lost one spends no attempt.
+        if (beginRequest_.empty()) beginRequest_ = NewRequestId();
         const Reply r =
-            Call("POST", "/v1/tournaments/" + std::to_string(tournamentId_) + "/matches", json{});
+            Call("POST", "/v1/tournaments/" + std::to_string(tournamentId_) + "/matches",
+                 {{"request", beginRequest_}, {"build", System::VersionString()}});
+        if (!Passing(r.status)) beginRequest_.clear();
         if (r.status == 201) {
             grant.ok = true;
             grant.match.id = IntOr(r.body, "match");
@@ -228,6 +253,13 @@ void NetworkTournamentBackend::Run() {
 NetworkTournamentBackend::Reply NetworkTournamentBackend::Call(const std::string& method,
                                                                const std::string& path,
                                                                const json& body, bool withToken) {
+    return CallAs(withToken ? token_ : std::string(), method, path, body);
+}
+
+NetworkTournamentBackend::Reply NetworkTournamentBackend::CallAs(const std::string& token,
+                                                                 const std::string& method,
+                                                                 const std::string& path,
+                                                                 const json& body) {
     if (!client_) {
         client_ = std::make_unique<httplib::Client>(options_.url);
         const auto seconds = static_cast<time_t>(options_.timeoutSeconds);
@@ -238,7 +270,7 @@ NetworkTournamentBackend::Reply NetworkTournamentBackend::Call(const std::string
         client_->set_keep_alive(true);
     }
     httplib::Headers headers;
-    if (withToken && !token_.empty()) headers.emplace("Authorization", "Bearer " + token_);
+    if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
     httplib::Result res =
         method == "GET"
             ? client_->Get(path, headers)
@@ -268,15 +300,20 @@ void NetworkTournamentBackend::SetStatus(const std::string& status) {
     ++shown_.revision;
 }
 
-bool NetworkTournamentBackend::LoadEntrant() {
+json NetworkTournamentBackend::ReadEntrants() {
     std::string text, error;
     if (ReadRegularFile(options_.entrantPath, kMaxEntrantFileBytes, text, error) != ReadStatus::Ok)
-        return false;
+        return json::object();
     const json doc = json::parse(text, nullptr, false);
     if (!doc.is_object() || TextOr(doc, "format") != kEntrantFormat) {
         Log::Warning("Entrant file " + options_.entrantPath + " is not one; a new entrant is made");
-        return false;
+        return json::object();
     }
+    return doc;
+}
+
+bool NetworkTournamentBackend::LoadEntrant() {
+    const json doc = ReadEntrants();
     const auto list = doc.find("entrants");
     if (list == doc.end() || !list->is_array()) return false;
     for (const json& e : *list) {
@@ -288,6 +325,7 @@ bool NetworkTournamentBackend::LoadEntrant() {
         tournamentId_ = tournament;
         entrantId_ = IntOr(e, "entrant");
         token_ = token;
+        name_ = TextOr(e, "name", TextOr(doc, "name", kDefaultName));
         return true;
     }
     return false;
@@ -295,21 +333,21 @@ bool NetworkTournamentBackend::LoadEntrant() {
 
 void NetworkTournamentBackend::SaveEntrant() {
     // Entrants of other servers and tournaments are kept beside this one.
-    json doc = {{"format", kEntrantFormat}, {"version", 1}, {"entrants", json::array()}};
-    std::string text, error;
-    if (ReadRegularFile(options_.entrantPath, kMaxEntrantFileBytes, text, error) ==
-        ReadStatus::Ok) {
-        const json old = json::parse(text, nullptr, false);
-        if (old.is_object() && old.contains("entrants") && old["entrants"].is_array())
-            for (const json& e : old["entrants"])
-                if (e.is_object() && !(TextOr(e, "server") == options_.url &&
-                                       IntOr(e, "tournament") == tournamentId_))
-                    doc["entrants"].push_back(e);
-    }
+    // The player's name, for the entrants entered later.
+    json doc = {
+        {"format", kEntrantFormat}, {"version", 1}, {"name", name_}, {"entrants", json::array()}};
+    const json old = ReadEntrants();
+    if (old.contains("entrants") && old["entrants"].is_array())
+        for (const json& e : old["entrants"])
+            if (e.is_object() &&
+                !(TextOr(e, "server") == options_.url && IntOr(e, "tournament") == tournamentId_))
+                doc["entrants"].push_back(e);
     doc["entrants"].push_back({{"server", options_.url},
                                {"tournament", tournamentId_},
                                {"entrant", entrantId_},
+                               {"name", name_},
                                {"token", token_}});
+    std::string error;
     // The token is a secret: the file is the user's alone.
     if (!ReplaceFile(options_.entrantPath, doc.dump(2) + "\n", 0600, error))
         Log::Warning("Entrant file " + options_.entrantPath + " not written: " + error +
@@ -344,8 +382,16 @@ bool NetworkTournamentBackend::EnsureEntrant(std::string& why, bool& final) {
     } else if (LoadEntrant()) {
         return true;
     }
+    std::string name = options_.entrantName;
+    if (name.empty()) name = TextOr(ReadEntrants(), "name", kDefaultName);
+    // The same id on every try at this tournament: a lost answer makes no second entrant.
+    if (enterRequest_.empty() || enterRequestTournament_ != tournamentId_) {
+        enterRequest_ = NewRequestId();
+        enterRequestTournament_ = tournamentId_;
+    }
     const Reply r = Call("POST", "/v1/tournaments/" + std::to_string(tournamentId_) + "/entrants",
-                         {{"name", options_.entrantName}}, false);
+                         {{"name", name}, {"request", enterRequest_}}, false);
+    if (!Passing(r.status)) enterRequest_.clear();
     if (r.status != 201) {
         why = "the tournament could not be entered: " + Describe(r);
         final = !Passing(r.status);
@@ -355,6 +401,7 @@ bool NetworkTournamentBackend::EnsureEntrant(std::string& why, bool& final) {
     }
     entrantId_ = IntOr(r.body, "entrant");
     token_ = TextOr(r.body, "token");
+    name_ = TextOr(r.body, "name", name);
     SaveEntrant();
     Log::Info("Tournament server: entered tournament " + std::to_string(tournamentId_) +
               " as entrant " + std::to_string(entrantId_));
@@ -368,9 +415,12 @@ bool NetworkTournamentBackend::FetchTournament(std::string& why, bool& final) {
         final = !Passing(r.status);
         return false;
     }
-    TournamentInfo info{TextOr(r.body, "name"), IntOr(r.body, "seconds_left"),
+    TournamentInfo info{TextOr(r.body, "name"),
+                        IntOr(r.body, "seconds_left"),
                         static_cast<int>(IntOr(r.body, "match_seconds")),
-                        static_cast<int>(IntOr(r.body, "balls")), IntOr(r.body, "entrants")};
+                        static_cast<int>(IntOr(r.body, "balls")),
+                        IntOr(r.body, "entrants"),
+                        name_};
     {
         std::lock_guard lock(shownMutex_);
         shown_.tournament = info;
@@ -389,6 +439,7 @@ bool NetworkTournamentBackend::FetchTournament(std::string& why, bool& final) {
 }
 
 void NetworkTournamentBackend::RefreshShown() {
+    if (heldToSend_) SendHeld();
     std::string why;
     bool final = false;
     if (!EnsureEntrant(why, final)) return;
@@ -447,12 +498,17 @@ SubmitOutcome NetworkTournamentBackend::Submit(const TournamentMatch& match, int
     std::string why;
     bool final = false;
     if (!EnsureEntrant(why, final)) return {false, "score not stored yet: " + why, final};
+    ownAttempts_.insert(match.attempt);
+    // Kept on disk before it is sent: a game killed before the server has it sends it next time.
+    Hold(match, score, replay);
     const Reply r = Call("POST", "/v1/matches/" + std::to_string(match.attempt) + "/submission",
                          {{"score", score}, {"replay", EncodeBase64(replay)}});
     if (Passing(r.status)) {
         SetStatus("offline: " + Describe(r));
         return {false, "score not stored yet: " + Describe(r)};
     }
+    // The server has it, or refuses it for good: nothing is left to send.
+    Release(match.attempt);
     if (r.status != 202) return {false, "score refused: " + Describe(r), true};
     const std::string state = TextOr(r.body, "state");
     if (state == "accepted") return {};
@@ -483,6 +539,110 @@ SubmitOutcome NetworkTournamentBackend::AwaitCheck(int64_t attempt, int32_t scor
             break;
     }
     return {false, "score not checked yet: " + last};
+}
+
+// --- Scores held until the server has them ---------------------------------------------------
+
+json NetworkTournamentBackend::ReadHeld() {
+    std::string text, error;
+    const ReadStatus read = ReadRegularFile(HeldPath(), kMaxHeldFileBytes, text, error);
+    if (read == ReadStatus::Missing) return json::array();
+    const json doc = read == ReadStatus::Ok ? json::parse(text, nullptr, false) : json();
+    if (!doc.is_object() || TextOr(doc, "format") != kHeldFormat || !doc.contains("scores") ||
+        !doc["scores"].is_array()) {
+        Log::Warning("Held scores " + HeldPath() + " cannot be read" +
+                     (error.empty() ? std::string() : ": " + error));
+        return json::array();
+    }
+    return doc["scores"];
+}
+
+void NetworkTournamentBackend::WriteHeld(const json& scores) {
+    std::string error;
+    if (scores.empty()) {
+        if (std::remove(HeldPath().c_str()) != 0 && errno != ENOENT)
+            Log::Warning("Held scores " + HeldPath() + " not removed");
+        return;
+    }
+    const json doc = {{"format", kHeldFormat}, {"version", 1}, {"scores", scores}};
+    if (!ReplaceFile(HeldPath(), doc.dump() + "\n", 0600, error))
+        Log::Warning("Held scores " + HeldPath() + " not written: " + error +
+                     " (a game killed before the server has the score loses it)");
+}
+
+void NetworkTournamentBackend::Hold(const TournamentMatch& match, int32_t score,
+                                    const std::string& replay) {
+    json scores = ReadHeld();
+    json kept = json::array();
+    for (const json& h : scores) {
+        const bool same =
+            TextOr(h, "server") == options_.url && IntOr(h, "attempt") == match.attempt;
+        if (same && IntOr(h, "score") == score) return;  // a retry: held already
+        if (!same) kept.push_back(h);
+    }
+    kept.push_back({{"server", options_.url},
+                    {"tournament", tournamentId_},
+                    {"entrant", entrantId_},
+                    {"attempt", match.attempt},
+                    {"score", score},
+                    {"replay", EncodeBase64(replay)}});
+    WriteHeld(kept);
+}
+
+void NetworkTournamentBackend::Release(int64_t attempt) {
+    json scores = ReadHeld();
+    const auto before = scores.size();
+    scores.erase(std::remove_if(scores.begin(), scores.end(),
+                                [&](const json& h) {
+                                    return TextOr(h, "server") == options_.url &&
+                                           IntOr(h, "attempt") == attempt;
+                                }),
+                 scores.end());
+    if (scores.size() != before) WriteHeld(scores);
+}
+
+void NetworkTournamentBackend::SendHeld() {
+    heldToSend_ = false;
+    const json scores = ReadHeld();
+    if (scores.empty()) return;
+    const json entrants = ReadEntrants().value("entrants", json::array());
+    json kept = json::array();
+    for (const json& h : scores) {
+        const int64_t attempt = IntOr(h, "attempt");
+        // Another server's wait for a run against it; this run's own are the platform's.
+        if (!h.is_object() || TextOr(h, "server") != options_.url || ownAttempts_.count(attempt)) {
+            kept.push_back(h);
+            continue;
+        }
+        std::string token;
+        for (const json& e : entrants)
+            if (e.is_object() && TextOr(e, "server") == options_.url &&
+                IntOr(e, "tournament") == IntOr(h, "tournament") &&
+                IntOr(e, "entrant") == IntOr(h, "entrant"))
+                token = TextOr(e, "token");
+        const std::string what = "Tournament server: held score " +
+                                 std::to_string(IntOr(h, "score")) + " of match " +
+                                 std::to_string(attempt) + " of an earlier run ";
+        if (token.empty()) {
+            // Kept: the entrant file may come back, and a score is never thrown away on a guess.
+            Log::Warning(what + "not sent: the entrant file has no token for its entrant");
+            kept.push_back(h);
+            continue;
+        }
+        const Reply r =
+            CallAs(token, "POST", "/v1/matches/" + std::to_string(attempt) + "/submission",
+                   {{"score", IntOr(h, "score")}, {"replay", TextOr(h, "replay")}});
+        if (Passing(r.status)) {
+            Log::Warning(what + "not sent yet: " + Describe(r));
+            heldToSend_ = true;
+            kept.push_back(h);
+        } else if (r.status == 202) {
+            Log::Info(what + "sent (" + TextOr(r.body, "state") + ")");
+        } else {
+            Log::Warning(what + "refused: " + Describe(r));
+        }
+    }
+    if (kept.size() != scores.size()) WriteHeld(kept);
 }
 
 }  // namespace hexpeg::platform

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,14 +26,17 @@ namespace hexpeg::platform {
 /// Every request runs on the backend's own thread, one at a time and in the order asked; the
 /// main thread only reads what the last answers left (the lobby's data) and polls pending
 /// answers. The entrant's token lives in the entrant file and in memory only: it is never
-/// logged or shown.
+/// logged or shown. A score is held in a file beside the entrant file (FILE.held) from before
+/// its first send until the server has it or refuses it for good, so a game killed meanwhile
+/// sends it on its next start.
 class NetworkTournamentBackend final : public TournamentBackend {
 public:
     struct Options {
         std::string url;          // http://host:port
         std::string entrantPath;  // keeps the entrant id and token, readable by the user only
         std::optional<int64_t> tournament;  // nothing: the first one open now
-        std::string entrantName = "Player";
+        /// The name entered under; empty: the one the entrant file keeps, else "Player".
+        std::string entrantName;
         /// The rules this game plays; a tournament with others is refused before a match.
         int matchSeconds = 180;
         int balls = 7;
@@ -95,11 +99,23 @@ private:
     void Run();
     Reply Call(const std::string& method, const std::string& path,
                const nlohmann::json& body = nullptr, bool withToken = true);
+    Reply CallAs(const std::string& token, const std::string& method, const std::string& path,
+                 const nlohmann::json& body);
     /// The entrant's id and token for the tournament, entering it first when the file has
     /// none. Empty with `why` (and `final` when no retry can help) when it cannot be had.
     bool EnsureEntrant(std::string& why, bool& final);
     bool LoadEntrant();
     void SaveEntrant();
+    /// The entrant file's entrants, or none when it cannot be read.
+    nlohmann::json ReadEntrants();
+    // Scores held until the server has them.
+    std::string HeldPath() const { return options_.entrantPath + ".held"; }
+    nlohmann::json ReadHeld();
+    void WriteHeld(const nlohmann::json& scores);
+    void Hold(const TournamentMatch& match, int32_t score, const std::string& replay);
+    void Release(int64_t attempt);
+    /// Sends the scores an earlier run held and never had taken; keeps those still passing.
+    void SendHeld();
     /// The tournament's rules and clock; a refusal when its rules are not this game's.
     bool FetchTournament(std::string& why, bool& final);
     void RefreshShown();
@@ -114,6 +130,14 @@ private:
     int64_t tournamentId_ = 0;
     int64_t entrantId_ = 0;
     std::string token_;
+    std::string name_;
+    // A request's own id, kept across its retries so that a lost answer is not a second
+    // entrant or a second attempt; a new one once the request has its answer.
+    std::string enterRequest_;
+    int64_t enterRequestTournament_ = 0;
+    std::string beginRequest_;
+    std::set<int64_t> ownAttempts_;  // scored by this run: its retries are the platform's
+    bool heldToSend_ = true;
 
     std::mutex jobsMutex_;
     std::condition_variable jobsChanged_;

@@ -30,6 +30,7 @@ struct TournamentInfo {
     int matchSeconds = 0;
     int balls = 0;
     int64_t entrants = 0;
+    std::string entrant;  // the name the player entered under
 };
 
 /// A match handed out by a backend that answers later (a server): its board's seed and
