@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -48,8 +49,9 @@ protected:
         ::munmap(progress, sizeof(Progress));
         fs::remove_all(dir);
     }
-    // Runs `write` in a child from `from` on and kills it within `maxMicros`; `progress` says
-    // how far it had got.
+    // Runs `write` in a child from `from` on and, once it has finished one write, kills it
+    // within `maxMicros`; `progress` says how far it had got. Waiting for that first write
+    // keeps every round a real one however slowly a loaded machine runs the child.
     template <class Write>
     void KillWhileWriting(int64_t from, int maxMicros, Write write) {
         progress->started = from - 1;
@@ -63,12 +65,17 @@ protected:
                 progress->done = i;
             }
         }
-        std::uniform_int_distribution<int> wait(200, maxMicros);
-        ::usleep(static_cast<useconds_t>(wait(random)));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (progress->done < from && std::chrono::steady_clock::now() < deadline)
+            ::usleep(100);
+        const bool wrote = progress->done >= from;
+        std::uniform_int_distribution<int> wait(0, maxMicros);
+        if (wrote) ::usleep(static_cast<useconds_t>(wait(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(wrote) << "the writer never finished a write";
     }
 
     fs::path dir;
@@ -94,7 +101,6 @@ TEST_F(KillDuringWriteTest, SettingsKeepTheOldOrTheNewValue) {
             << progress->started;
         next = value + 1;
     }
-    ASSERT_GT(next, kRounds) << "the writer should get well past one write a round";
     ApplicationOptions options = test::HeadlessOptions();
     options.settingsPath = path;
     test::TestApp game(options);
@@ -143,7 +149,6 @@ TEST_F(KillDuringWriteTest, ScoresKeepTheirReplaysAndTheStoreStaysWhole) {
             << "round " << round;
         next = last + 1;
     }
-    ASSERT_GT(next, kRounds) << "the writer should get well past one score a round";
     LocalTournamentBackend game(path);
     EXPECT_EQ(game.BestScore(), next - 1);
 }
