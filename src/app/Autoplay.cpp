@@ -47,17 +47,15 @@ void SetSummaryObserver(std::function<void(const nlohmann::json&)> observer) {
 }
 
 nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, const MatchRecord& record) {
-    nlohmann::json board = {{"sections", {-1, -1, -1}},
-                            {"wood", nlohmann::json::array()},
-                            {"octo", nlohmann::json::array()},
-                            {"powerUp", nlohmann::json::array()}};
+    nlohmann::json board = {{"sections", {-1, -1, -1}}};
+    for (const PegKindDescription& kind : PegKinds())
+        board[kind.key] = nlohmann::json::array();
     int lit = 0;
     if (const PegManager* pegs = PegManager::Instance()) {
         const auto& d = pegs->drawn;
-        board = {{"sections", {d.sections[0], d.sections[1], d.sections[2]}},
-                 {"wood", d.wood},
-                 {"octo", d.octo},
-                 {"powerUp", d.powerUp}};
+        board["sections"] = {d.sections[0], d.sections[1], d.sections[2]};
+        for (const PegKindDescription& kind : PegKinds())
+            board[kind.key] = d.converted[static_cast<std::size_t>(kind.kind)];
         for (const Ref<Peg>& peg : pegs->pegs)
             if (peg && peg->hit) ++lit;
     }

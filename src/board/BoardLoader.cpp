@@ -27,23 +27,12 @@ constexpr int kPegSortingOrder = 10;  // figures on pegs draw above at 11
 // A section holds at most a few hundred pegs; a file this large is not a section.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-struct ShapeName {
-    const char* name;  // in the files
-    const char* art;   // generated-art suffix
-    PegShape shape;
-};
-constexpr ShapeName kShapes[] = {
-    {"Round", "round", PegShape::Round},
-    {"Brick", "brick", PegShape::Brick},
-    {"CurvedBrickMedium", "curve_medium", PegShape::CurvedBrickMedium},
-    {"CurvedBrickSoft", "curve_soft", PegShape::CurvedBrickSoft},
-    {"CurvedBrickHard", "curve_hard", PegShape::CurvedBrickHard},
-};
-
-const char* ArtSuffix(PegShape shape) {
-    for (const ShapeName& s : kShapes)
-        if (s.shape == shape) return s.art;
-    return "round";
+// "octo and power-up": the labels of the special kinds, or of the others.
+std::string KindLabels(bool special) {
+    std::string labels;
+    for (const PegKindDescription& d : PegKinds())
+        if (d.special == special) labels += (labels.empty() ? "" : " and ") + std::string(d.label);
+    return labels;
 }
 
 std::string Fail(const std::string& file, const std::string& field, const std::string& why) {
@@ -69,9 +58,9 @@ constexpr NumberRange kPegNumbers[] = {
 
 bool ReadPeg(JsonReader& in, const json& p, const std::string& at, BoardPegData& peg) {
     if (!p.is_object()) return in.Fail(at, "not an object");
-    std::pair<PegShape, const char*> shapes[std::size(kShapes)];
-    for (std::size_t k = 0; k < std::size(kShapes); ++k)
-        shapes[k] = {kShapes[k].shape, kShapes[k].name};
+    std::pair<PegShape, const char*> shapes[kPegShapeCount];
+    for (std::size_t k = 0; k < std::size(kPegShapeNames); ++k)
+        shapes[k] = {kPegShapeNames[k].shape, kPegShapeNames[k].name};
     const json* shape = in.Field(p, "shape", at + ".shape");
     if (!shape || !in.Name(*shape, at + ".shape", shapes, "shape", peg.shape)) return false;
     const json* material = in.Field(p, "material", at + ".material");
@@ -132,7 +121,7 @@ bool BoardLoader::ReadSection(JsonReader& in, const json& j, BoardSection& out) 
 }
 
 std::string BoardLoader::CheckLimits(const std::vector<BoardSection>& sections,
-                                     BoardCounts counts) {
+                                     PegKindCounts counts) {
     const int n = static_cast<int>(sections.size());
     if (n == 0) return "board sections: none to draw from";
     auto size = [&](int i) { return sections[static_cast<std::size_t>(i)].patternSize; };
@@ -181,17 +170,20 @@ std::string BoardLoader::CheckLimits(const std::vector<BoardSection>& sections,
             all += static_cast<int>(sections[static_cast<std::size_t>(i)].pegs.size());
             names += (names.empty() ? "" : " + ") + name(i);
         }
-        const int wood = std::max(counts.wood, 0);
-        if (wood > bubble)
+        // The special kinds as the layout will lower them for this board; the others first.
+        const PegKindCounts lowered = LowerSpecialCounts(all, counts);
+        int plain = 0;
+        int special = 0;
+        for (const PegKindDescription& d : PegKinds())
+            (d.special ? special : plain) += std::max(lowered[d.kind], 0);
+        if (plain > bubble)
             return "board sections: the board " + names + " has " + std::to_string(bubble) +
-                   " bubble pegs, fewer than the " + std::to_string(wood) + " wood pegs asked";
-        // As the layout will lower them for this board.
-        const SpecialPegCounts lowered = LowerSpecialCounts(all, {counts.octo, counts.powerUp});
-        const int special = std::max(lowered.octo, 0) + std::max(lowered.powerUp, 0);
-        if (special > bubble - wood)
-            return "board sections: the board " + names + " has " + std::to_string(bubble - wood) +
-                   " bubble pegs left after the wood, fewer than the " + std::to_string(special) +
-                   " octo and power-up pegs asked";
+                   " bubble pegs, fewer than the " + std::to_string(plain) + " " +
+                   KindLabels(false) + " pegs asked";
+        if (special > bubble - plain)
+            return "board sections: the board " + names + " has " + std::to_string(bubble - plain) +
+                   " bubble pegs left after the " + KindLabels(false) + ", fewer than the " +
+                   std::to_string(special) + " " + KindLabels(true) + " pegs asked";
     }
     return {};
 }
@@ -213,7 +205,7 @@ PrefabRef BoardLoader::MakeTemplate(const BoardSection& section, PegSpriteLookup
                 t.SetLocalEulerAngles({0.0f, 0.0f, p.rotation});
                 t.SetLocalScale({p.scaleX, p.scaleY, 1.0f});
 
-                const std::string art = ArtSuffix(p.shape);
+                const std::string art = PegShapeArt(p.shape);
                 const bool metal = p.material == PegMaterial::Metal;
                 SpriteRenderer& sprite = e.AddComponent<SpriteRenderer>();
                 sprite.SetSprite(sprites((metal ? "metal_" : "peg_") + art));
@@ -249,7 +241,7 @@ PrefabRef BoardLoader::MakeTemplate(const BoardSection& section, PegSpriteLookup
         std::move(data));
 }
 
-BoardLoadResult BoardLoader::Load(const std::string& directory, BoardCounts counts,
+BoardLoadResult BoardLoader::Load(const std::string& directory, PegKindCounts counts,
                                   PegSpriteLookup sprites) {
     namespace fs = std::filesystem;
     BoardLoadResult result;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/PegKinds.h"
 #include "board/PegTypes.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Prefab.h"
@@ -39,13 +40,6 @@ struct BoardSection {
     int BubblePegs() const;
 };
 
-/// The conversion counts the board will ask of the sections (PegManager's scene values).
-struct BoardCounts {
-    int wood = 0;
-    int octo = 0;
-    int powerUp = 0;
-};
-
 /// What a load gives: the templates in file-name order, or one message naming the file and
 /// the field at fault (then nothing else is set).
 struct BoardLoadResult {
@@ -64,7 +58,7 @@ public:
     /// Every *.json of `directory` in file-name order, checked one by one, then checked as a
     /// set against `counts` (a set whose seeded draws could never finish is refused). The pegs'
     /// sprites come from `sprites`, handed in by the scene: the board knows no art.
-    static BoardLoadResult Load(const std::string& directory, BoardCounts counts,
+    static BoardLoadResult Load(const std::string& directory, PegKindCounts counts,
                                 PegSpriteLookup sprites);
 
     /// One section from parsed JSON; on failure returns false with "<file>: <field>: <why>".
@@ -77,8 +71,8 @@ public:
 
     /// Empty when every board the layout can draw from `sections` lets every draw finish:
     /// a second and a third section always exist for the slots left, and every such board
-    /// has the bubble pegs for the wood, octo and power-up counts. Otherwise why not.
-    static std::string CheckLimits(const std::vector<BoardSection>& sections, BoardCounts counts);
+    /// has the bubble pegs for every kind's count. Otherwise why not.
+    static std::string CheckLimits(const std::vector<BoardSection>& sections, PegKindCounts counts);
 
     /// A section template: a LevelPattern root (patternSize also as the template's data) with
     /// one peg entity per entry, in the file's order; with no `sprites` the pegs draw nothing.

@@ -22,10 +22,16 @@ void ReportLongShot(bool validLongShot) {
     if (Ball* ball = Ball::Instance()) ball->CheckLongShot(validLongShot);
 }
 
+const PegKindArt* ArtOf(PegKind kind) {
+    const Library* library = Library::Instance();
+    const auto i = static_cast<std::size_t>(kind);
+    return library && i < library->pegKindArt.size() ? &library->pegKindArt[i] : nullptr;
+}
+
 }  // namespace
 
 void Peg::Start() {
-    if (octo) ShuffleOctoRotation();
+    if (Is(PegKind::Octo)) ShuffleOctoRotation();
 }
 
 void Peg::OnCollisionEnter2D(const Collision2D& collision) {
@@ -48,87 +54,64 @@ void Peg::OnCollisionEnter2D(const Collision2D& collision) {
 
     if (audio) audio->PlayBubbleHit();
     if (spriteRenderer) spriteRenderer->SetSprite(litSprite);
-    if (octo) {
-        if (octoSpriteRenderer)
-            if (const Library* library = Library::Instance())
-                octoSpriteRenderer->SetSprite(library->smashedOctoSprite);
-        ReportLongShot(true);
-    }
-    if (powerUp) {
-        if (Transform* star = powerUpTrans.get()) {
+    if (kind)
+        if (const PegKindArt* art = ArtOf(*kind); art && art->litFigure && figureSpriteRenderer)
+            figureSpriteRenderer->SetSprite(art->litFigure);
+    if (Is(PegKind::PowerUp)) {
+        if (Transform* star = figureTrans.get()) {
             Ref<Entity> starEntity(star->entity());
             Tweens::Scale(*star, 0.0f, 0.1f).OnComplete([starEntity] {
                 if (starEntity) starEntity->SetActive(false);
             });
         }
         if (GameManager* game = GameManager::Instance()) game->AwardPowerUp(transform().position());
-        ReportLongShot(true);
     }
+    if (IsSpecial()) ReportLongShot(true);
     if (PegManager* board = PegManager::Instance()) board->AddPegToHitList(*this);
     hit = true;
 }
 
 void Peg::ShuffleOctoRotation() {
-    if (!octoTrans) return;
+    if (!figureTrans) return;
     const int limit = pegShape == PegShape::Brick ? 15 : 30;
     const int r = Random::Range(-limit, limit);
-    octoTrans->SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(r)});
+    figureTrans->SetLocalEulerAngles({0.0f, 0.0f, static_cast<float>(r)});
 }
 
-void Peg::TurnIntoWoodPeg() {
-    pegMaterial = PegMaterial::Metal;
-    const Library* library = Library::Instance();
-    if (!library || !spriteRenderer) return;
-    SpritePtr wood;
-    switch (pegShape) {
-        case PegShape::Round:
-            wood = library->woodPegRoundSprite;
-            break;
-        case PegShape::Brick:
-            wood = library->woodPegStraightSprite;
-            break;
-        // The names cross over: the medium brick wears the soft-curve art and the soft one the
-        // medium-curve art, each drawn to fit the brick that shows it.
-        case PegShape::CurvedBrickMedium:
-            wood = library->woodPegSoftCurveSprite;
-            break;
-        case PegShape::CurvedBrickSoft:
-            wood = library->woodPegMediumCurveSprite;
-            break;
-        case PegShape::CurvedBrickHard:
-            wood = library->woodPegHardCurveSprite;
-            break;
+void Peg::Convert(PegKind to) {
+    const PegKindDescription& d = Describe(to);
+    const PegKindArt* art = ArtOf(to);
+    if (d.conversion == PegConversion::Body) {
+        pegMaterial = PegMaterial::Metal;
+        const auto shape = static_cast<std::size_t>(pegShape);
+        if (art && spriteRenderer && shape < art->bodies.size())
+            spriteRenderer->SetSprite(art->bodies[shape]);
+    } else if (art && art->figure) {
+        Entity& figure = Instantiate(art->figure, &transform());
+        figureTrans = &figure.transform();
+        figureSpriteRenderer = figure.GetComponentInChildren<SpriteRenderer>(true);
     }
-    spriteRenderer->SetSprite(std::move(wood));
-}
+    kind = to;
 
-void Peg::TurnIntoOctoPeg() {
     const Library* library = Library::Instance();
-    if (library && library->octoTemplate) {
-        Entity& figure = Instantiate(library->octoTemplate, &transform());
-        octoTrans = &figure.transform();
-        octoSpriteRenderer = figure.GetComponentInChildren<SpriteRenderer>(true);
+    switch (to) {
+        case PegKind::Wood:
+            break;
+        case PegKind::Octo:
+            if (library && library->octoColliderTemplate) {
+                Entity& splash = Instantiate(library->octoColliderTemplate, &transform());
+                octoColliderTrans = &splash.transform();
+            }
+            ShuffleOctoRotation();
+            break;
+        case PegKind::PowerUp:
+            if (figureTrans && pegShape == PegShape::Brick) {
+                // A brick is thin: the star sits a little low and larger so it reads on it.
+                figureTrans->SetLocalPosition({0.0f, -0.05f, 0.0f});
+                figureTrans->SetLocalScale({1.25f, 1.25f, 0.0f});
+            }
+            break;
     }
-    if (library && library->octoColliderTemplate) {
-        Entity& splash = Instantiate(library->octoColliderTemplate, &transform());
-        octoColliderTrans = &splash.transform();
-    }
-    ShuffleOctoRotation();
-    octo = true;
-}
-
-void Peg::TurnIntoPowerUpPeg() {
-    const Library* library = Library::Instance();
-    if (library && library->starTemplate) {
-        Entity& star = Instantiate(library->starTemplate, &transform());
-        powerUpTrans = &star.transform();
-        if (pegShape == PegShape::Brick) {
-            // A brick is thin: the star sits a little low and larger so it reads on it.
-            star.transform().SetLocalPosition({0.0f, -0.05f, 0.0f});
-            star.transform().SetLocalScale({1.25f, 1.25f, 0.0f});
-        }
-    }
-    powerUp = true;
 }
 
 void Peg::SpawnPeg() {
@@ -142,9 +125,10 @@ void Peg::CountPeg() {
     if (pegCollider) pegCollider->SetEnabled(false);
     HideFromPrediction();
 
+    const bool octo = Is(PegKind::Octo);
     if (octo && octoColliderTrans) {
         Ref<Transform> splashCollider = octoColliderTrans;
-        Ref<Transform> figure = octoTrans;
+        Ref<Transform> figure = figureTrans;
         Ref<Peg> self(this);
         Tweens::Scale(*octoColliderTrans, 6.0f, 0.1f)
             .SetEase(Ease::OutQuint)
@@ -174,7 +158,7 @@ void Peg::CountPeg() {
     entity().SetTag("Splash");
     entity().SetLayer(kCountedPegLayer);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayHexLit(3.0f);
-    if (!powerUp) return;
+    if (!Is(PegKind::PowerUp)) return;
     if (Canon* canon = Canon::Instance()) canon->AddPowerUpTurns(1);
 }
 

@@ -1,6 +1,9 @@
 // Peg: one peg of the board: lights under the ball, leaves when counted or when the ball sticks.
 #pragma once
 
+#include <optional>
+
+#include "board/PegKinds.h"
 #include "board/PegTypes.h"
 #include "platform/core/Component.h"
 #include "platform/core/Entity.h"
@@ -23,21 +26,19 @@ public:
     platform::Ref<platform::SpriteRenderer> spriteRenderer;  // scene; faded when leaving
     platform::Ref<platform::Collider2D> pegCollider;         // scene; off while away or counted
     PegShape pegShape = PegShape::Round;                     // scene
-    PegMaterial pegMaterial = PegMaterial::Bubble;  // scene; wood conversion makes it Metal
-    bool octo = false;
+    PegMaterial pegMaterial = PegMaterial::Bubble;  // scene; a Body conversion makes it Metal
+    std::optional<PegKind> kind;                    // what it was converted into; none: as laid
 
 private:
-    platform::Ref<platform::Transform> octoTrans;          // the octopus figure
+    platform::Ref<platform::Transform> figureTrans;  // a Figure kind's figure
+    platform::Ref<platform::SpriteRenderer> figureSpriteRenderer;
     platform::Ref<platform::Transform> octoColliderTrans;  // splash collider, off until counted
-    platform::Ref<platform::SpriteRenderer> octoSpriteRenderer;  // the octopus figure's sprite
 
 public:
-    bool powerUp = false;
-    platform::Ref<platform::Transform> powerUpTrans;  // the star figure
-    platform::Ref<platform::Entity> dummyPeg;         // prediction copy; gone while we are
-    platform::SpritePtr litSprite;                    // scene; the look once lit
-    platform::Vec2 originalScale{1.0f, 1.0f};         // as laid out; the pop-in grows back to it
-    bool hit = false;                                 // lit by the ball; never reset
+    platform::Ref<platform::Entity> dummyPeg;  // prediction copy; gone while we are
+    platform::SpritePtr litSprite;             // scene; the look once lit
+    platform::Vec2 originalScale{1.0f, 1.0f};  // as laid out; the pop-in grows back to it
+    bool hit = false;                          // lit by the ball; never reset
 
     /// An octo peg made in the scene gets its tilt before its first frame.
     void Start() override;
@@ -46,12 +47,13 @@ public:
 
     /// Tilts the octopus figure by a whole number of degrees from the unseeded random.
     void ShuffleOctoRotation();
-    /// Metal, with the wood sprite of its shape.
-    void TurnIntoWoodPeg();
-    /// An octopus figure and its (inactive) splash collider on the peg.
-    void TurnIntoOctoPeg();
-    /// A star figure on the peg.
-    void TurnIntoPowerUpPeg();
+    /// Makes the peg one of `to`: Metal in the kind's body sprite of its shape, or with the
+    /// kind's figure on it (an octo's also gets its inactive splash collider).
+    void Convert(PegKind to);
+    /// Converted into `k`.
+    bool Is(PegKind k) const { return kind == k; }
+    /// Converted into a special kind (octo, power-up).
+    bool IsSpecial() const { return kind && Describe(*kind).special; }
     /// Pops the peg in from scale 0 to originalScale in 0.1 s.
     virtual void SpawnPeg();
     /// Removes a lit peg for good and scores it.
@@ -61,8 +63,9 @@ public:
     /// Brings back a peg taken away under a stuck ball; it keeps `hit` and its sprite.
     virtual void RespawnPeg();
 
-    /// The octopus figure and its splash collider; empty unless an octo peg.
-    platform::Transform* octoFigure() const { return octoTrans.get(); }
+    /// The kind's figure; empty unless a Figure kind.
+    platform::Transform* figure() const { return figureTrans.get(); }
+    /// The octo's splash collider; empty unless an octo peg.
     platform::Transform* octoSplashCollider() const { return octoColliderTrans.get(); }
 
 private:

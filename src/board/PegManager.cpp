@@ -90,59 +90,28 @@ void PegManager::Start() {
 }
 
 void PegManager::SetupPegs() {
-    ChooseWoodPegs();
-    ChooseSpecialPegs();
+    ConvertPegs();
     StartRoutine(SetupPegsRoutine());
 }
 
-template <class Eligible, class Convert>
-void PegManager::ConvertDrawnPegs(int amount, int count, Eligible eligible, Convert convert,
-                                  std::vector<int>& record) {
-    count = std::min(count, static_cast<int>(pegs.size()));
-    auto ok = [&](int i) {
-        Peg* peg = pegs[static_cast<std::size_t>(i)].get();
-        return peg && eligible(*peg);
+void PegManager::ConvertDrawnPegs(PegKind kind, int amount) {
+    auto eligible = [&](int i) {
+        const Peg* peg = pegs[static_cast<std::size_t>(i)].get();
+        return peg && !peg->kind && peg->pegMaterial != PegMaterial::Metal;
     };
+    std::vector<int>& record = drawn.converted[static_cast<std::size_t>(kind)];
     for (int k = 0; k < amount; ++k) {
-        const int idx = DrawUntil(count, ok);
+        const int idx = DrawUntil(static_cast<int>(pegs.size()), eligible);
         if (idx < 0) return;  // nothing left to convert
-        convert(*pegs[static_cast<std::size_t>(idx)]);
+        pegs[static_cast<std::size_t>(idx)]->Convert(kind);
         record.push_back(idx);
     }
 }
 
-void PegManager::ChooseWoodPegs() {
-    ConvertDrawnPegs(
-        numberOfWoodenPegs, static_cast<int>(pegs.size()),
-        [](const Peg& p) { return p.pegMaterial != PegMaterial::Metal; },
-        [](Peg& p) { p.TurnIntoWoodPeg(); }, drawn.wood);
-}
-
-void PegManager::ChooseSpecialPegs() {
-    const SpecialPegCounts lowered =
-        LowerSpecialCounts(static_cast<int>(pegs.size()), {numberOfOctoPegs, numberOfPowerUpPegs});
-    numberOfOctoPegs = lowered.octo;
-    numberOfPowerUpPegs = lowered.powerUp;
-    ChooseOctoPegs();
-    ChoosePowerUpPegs();
-}
-
-namespace {
-bool SpecialEligible(const Peg& p) {
-    return !p.octo && !p.powerUp && p.pegMaterial != PegMaterial::Metal;
-}
-}  // namespace
-
-void PegManager::ChooseOctoPegs() {
-    ConvertDrawnPegs(
-        numberOfOctoPegs, static_cast<int>(pegs.size()), SpecialEligible,
-        [](Peg& p) { p.TurnIntoOctoPeg(); }, drawn.octo);
-}
-
-void PegManager::ChoosePowerUpPegs() {
-    ConvertDrawnPegs(
-        numberOfPowerUpPegs, static_cast<int>(pegs.size()), SpecialEligible,
-        [](Peg& p) { p.TurnIntoPowerUpPeg(); }, drawn.powerUp);
+void PegManager::ConvertPegs() {
+    counts = LowerSpecialCounts(static_cast<int>(pegs.size()), counts);
+    for (const PegKindDescription& d : PegKinds())
+        ConvertDrawnPegs(d.kind, counts[d.kind]);
 }
 
 Routine PegManager::SetupPegsRoutine() {

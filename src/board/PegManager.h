@@ -1,9 +1,11 @@
 // PegManager: owns the board: its seeded layout, the conversions, the pop-in and the evaluation.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "board/LevelPattern.h"
+#include "board/PegKinds.h"
 #include "match/Callback.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
@@ -28,16 +30,14 @@ public:
     platform::Ref<LevelPattern> middlePattern;  // empty when the top fills two or three slots
     platform::Ref<LevelPattern> bottomPattern;  // empty when the board needs none
     std::vector<platform::Ref<Peg>> pegs;       // every peg of the board; counted ones stay in it
-    int numberOfOctoPegs = 0;                   // scene; may be lowered by ChooseSpecialPegs
-    int numberOfPowerUpPegs = 0;                // scene; may be lowered by ChooseSpecialPegs
-    int numberOfWoodenPegs = 0;                 // scene
+    PegKindCounts counts;  // scene; the special kinds' may be lowered by ConvertPegs
 
     /// What the seeded draws chose, for the match summary and replays: the library indices of
-    /// the top, middle and bottom sections (-1: none) and the converted pegs' indices into
-    /// `pegs`, in conversion order.
+    /// the top, middle and bottom sections (-1: none) and, by kind, the converted pegs'
+    /// indices into `pegs`, in conversion order.
     struct DrawnBoard {
         int sections[3] = {-1, -1, -1};
-        std::vector<int> wood, octo, powerUp;
+        std::array<std::vector<int>, kPegKindCount> converted;
     };
     DrawnBoard drawn;
 
@@ -46,13 +46,11 @@ public:
     /// Collects the sections' pegs and hides them (scale 0).
     void Start() override;
 
-    /// Wood, octo and power-up conversions, then the pop-in; FinishSetup at its end.
+    /// The conversions, then the pop-in; FinishSetup at its end.
     void SetupPegs();
-    void ChooseWoodPegs();
-    /// Lowers the special counts to fit the board, then octo pegs, then power-up pegs.
-    void ChooseSpecialPegs();
-    void ChooseOctoPegs();
-    void ChoosePowerUpPegs();
+    /// Lowers the special counts to fit the board, then converts every kind in turn, each
+    /// from the pegs no kind has taken and that are not Metal.
+    void ConvertPegs();
     /// Pops the pegs in 0.035 s of scaled time apart, then invokes FinishSetup.
     platform::Routine SetupPegsRoutine();
 
@@ -69,10 +67,8 @@ public:
     void EvaluateCurrentPegs();
 
 private:
-    // Converts `amount` pegs drawn from the first `count` of `pegs` that `eligible` accepts.
-    template <class Eligible, class Convert>
-    void ConvertDrawnPegs(int amount, int count, Eligible eligible, Convert convert,
-                          std::vector<int>& record);
+    // Converts `amount` pegs into `kind`, each drawn from `pegs` until one is eligible.
+    void ConvertDrawnPegs(PegKind kind, int amount);
 
     std::vector<platform::Ref<Peg>> hitPegs;  // lit by the current shot, in order
 };

@@ -13,24 +13,29 @@ enum class PegShape : int32_t {
     CurvedBrickSoft = 3,
     CurvedBrickHard = 4,
 };
+inline constexpr int kPegShapeCount = 5;
+
+/// A shape's name in the board files and its generated-art suffix ("peg_" + art).
+struct PegShapeName {
+    const char* name;
+    const char* art;
+    PegShape shape;
+};
+inline constexpr PegShapeName kPegShapeNames[kPegShapeCount] = {
+    {"Round", "round", PegShape::Round},
+    {"Brick", "brick", PegShape::Brick},
+    {"CurvedBrickMedium", "curve_medium", PegShape::CurvedBrickMedium},
+    {"CurvedBrickSoft", "curve_soft", PegShape::CurvedBrickSoft},
+    {"CurvedBrickHard", "curve_hard", PegShape::CurvedBrickHard},
+};
+constexpr const char* PegShapeArt(PegShape shape) {
+    return kPegShapeNames[static_cast<int>(shape)].art;
+}
 
 /// Bubble pegs light and score; Metal ones (wood included) only deflect the ball.
 enum class PegMaterial : int32_t {
     Bubble = 0,
     Metal = 1,
 };
-
-/// The octo and power-up counts a board of `pegCount` pegs (Metal ones included) is given:
-/// when both asked do not fit, the larger gives way to what the smaller leaves (on a tie, the
-/// power-up count does). The one rule for the layout and the loader's check.
-struct SpecialPegCounts {
-    int octo = 0;
-    int powerUp = 0;
-};
-constexpr SpecialPegCounts LowerSpecialCounts(int pegCount, SpecialPegCounts asked) {
-    if (pegCount >= asked.octo + asked.powerUp) return asked;
-    if (asked.powerUp < asked.octo) return {pegCount - asked.powerUp, asked.powerUp};
-    return {asked.octo, pegCount - asked.octo};
-}
 
 }  // namespace hexpeg

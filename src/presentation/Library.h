@@ -12,6 +12,13 @@
 
 namespace hexpeg {
 
+/// One peg kind's art, kept at the kind's index (board/PegKinds.h).
+struct PegKindArt {
+    std::vector<platform::SpritePtr> bodies;  // Body kinds: the look by shape index
+    platform::PrefabRef figure;               // Figure kinds: what sits on the peg
+    platform::SpritePtr litFigure;            // the figure once its peg is lit; null: unchanged
+};
+
 class Library : public platform::Singleton<Library> {
 public:
     platform::AnimationCurve sineCurve;      // easing of endless back-and-forth motion
@@ -20,20 +27,13 @@ public:
     platform::Color pegComboHighColor;       // points label at combo 11 and above
     platform::Color longShotFeedbackColor;
     platform::Color powerUpFeedbackColor;
-    platform::Color vontraComboFeedbackColor;     // consecutive barrel catches
-    platform::SpritePtr normalCanonSprite;        // no power-up turn left
-    platform::SpritePtr specialCanonSprite;       // while power-up turns remain
-    std::vector<platform::SpritePtr> hexSprites;  // lit level 1 to 5 at index level − 1
-    platform::SpritePtr woodPegRoundSprite;
-    platform::SpritePtr woodPegStraightSprite;        // Brick
-    platform::SpritePtr woodPegSoftCurveSprite;       // CurvedBrickMedium
-    platform::SpritePtr woodPegMediumCurveSprite;     // CurvedBrickSoft
-    platform::SpritePtr woodPegHardCurveSprite;       // CurvedBrickHard
-    platform::SpritePtr smashedOctoSprite;            // the octopus once its peg is lit
+    platform::Color vontraComboFeedbackColor;         // consecutive barrel catches
+    platform::SpritePtr normalCanonSprite;            // no power-up turn left
+    platform::SpritePtr specialCanonSprite;           // while power-up turns remain
+    std::vector<platform::SpritePtr> hexSprites;      // lit level 1 to 5 at index level − 1
+    std::vector<PegKindArt> pegKindArt;               // by peg kind; short: that kind draws nothing
     std::vector<ColorSchemeScriptable> colorSchemes;  // one is drawn per match; empty: none
-    platform::PrefabRef octoTemplate;
-    platform::PrefabRef octoColliderTemplate;  // an octo peg's splash collider
-    platform::PrefabRef starTemplate;          // the figure on a power-up peg
+    platform::PrefabRef octoColliderTemplate;         // an octo peg's splash collider
     platform::PrefabRef octoSplashTemplate;
     // Each carries a LevelPattern. The seeded board draws index into it: the order is part of
     // what gives every entrant the same board.

@@ -87,14 +87,6 @@ PrefabRef MuzzleFlash() {
     });
 }
 
-PrefabRef FigureTemplate(const std::string& name, const std::string& art) {
-    return std::make_shared<Prefab>(name, [art](Entity& root) {
-        SpriteRenderer& r = root.AddComponent<SpriteRenderer>();
-        r.SetSprite(GameArt::Get(art));
-        r.sortingOrder = 11;  // above its peg
-    });
-}
-
 // The splash of a counted octo peg: a trigger that grows and lights the hexes it meets. On a
 // dynamic body with no gravity, since static tiles meet only moving bodies.
 PrefabRef OctoColliderTemplate() {
@@ -131,7 +123,7 @@ PrefabRef WaterSplash() {
 // The content of every match: the values and the board sections, or the first reason they
 // cannot be played (logged once, here or by the values).
 struct LoadedContent {
-    BoardCounts counts;
+    PegKindCounts counts;
     BoardLoadResult boards;
     std::string refusal;
 };
@@ -142,9 +134,8 @@ LoadedContent LoadMatchContent(const SceneValues& values) {
         content.refusal = values.error();
         return content;
     }
-    content.counts = {values.Int("PegManager", "numberOfWoodenPegs"),
-                      values.Int("PegManager", "numberOfOctoPegs"),
-                      values.Int("PegManager", "numberOfPowerUpPegs")};
+    for (const PegKindDescription& d : PegKinds())
+        content.counts[d.kind] = values.Int("PegManager", d.countValue);
     // A set with one bad file is refused whole: the others alone would make this device's
     // boards differ from every other entrant's.
     content.boards = BoardLoader::Load(SceneValues::ContentDir() + "/boards", content.counts,
@@ -180,10 +171,7 @@ void BuildMain(Scene& scene) {
     Entity& library = scene.CreateEntity("Library");
     Library& lib = library.AddComponent<Library>();
     FillMatchLibrary(lib);
-    const BoardCounts& counts = content.counts;
     MatchTemplates templates;
-    templates.octoTemplate = FigureTemplate("Octo", "octo");
-    templates.starTemplate = FigureTemplate("Star", "star");
     templates.octoColliderTemplate = OctoColliderTemplate();
     templates.octoSplashTemplate = OctoSplashTemplate();
     templates.levelPatternsObjects = content.boards.templates;
@@ -209,9 +197,7 @@ void BuildMain(Scene& scene) {
     Entity& board = scene.CreateEntity("PegManager");
     board.SetActive(false);
     PegManager& pegs = board.AddComponent<PegManager>();
-    pegs.numberOfWoodenPegs = counts.wood;
-    pegs.numberOfOctoPegs = counts.octo;
-    pegs.numberOfPowerUpPegs = counts.powerUp;
+    pegs.counts = content.counts;
     const float containers[] = {kTopContainerY, kMiddleContainerY, kBottomContainerY};
     Ref<Transform>* slots[] = {&pegs.topPatternContainer, &pegs.middlePatternContainer,
                                &pegs.bottomPatternContainer};

@@ -4,6 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "board/PegKinds.h"
+#include "platform/core/Entity.h"
+#include "platform/render/SpriteRenderer.h"
+
 namespace hexpeg {
 
 using namespace platform;
@@ -11,6 +15,26 @@ using namespace platform;
 namespace {
 
 constexpr float kTwoPi = 2.0f * Mathf::PI;
+constexpr int kFigureSortingOrder = 11;  // above its peg
+
+// A figure that sits on a peg: one sprite.
+PrefabRef FigureTemplate(const std::string& name, SpritePtr sprite) {
+    return std::make_shared<Prefab>(name, [sprite = std::move(sprite)](Entity& root) {
+        SpriteRenderer& r = root.AddComponent<SpriteRenderer>();
+        r.SetSprite(sprite);
+        r.sortingOrder = kFigureSortingOrder;
+    });
+}
+
+PegKindArt KindArt(const PegKindDescription& d, const SpriteLookup& sprite) {
+    PegKindArt art;
+    if (d.conversion == PegConversion::Body)
+        for (const char* body : d.bodySprites)
+            art.bodies.push_back(sprite(body));
+    if (d.figureSprite) art.figure = FigureTemplate(d.figureName, sprite(d.figureSprite));
+    if (d.litFigureSprite) art.litFigure = sprite(d.litFigureSprite);
+    return art;
+}
 
 ColorSchemeScriptable Scheme(uint32_t light, uint32_t dark, uint32_t base, uint32_t waterLine,
                              uint32_t waterGradient, uint32_t hex) {
@@ -61,15 +85,10 @@ void FillMatchLibraryArt(Library& library, const SpriteLookup& sprite, MatchTemp
     library.hexSprites.clear();
     for (int level = 1; level <= 5; ++level)
         library.hexSprites.push_back(sprite("hex_" + std::to_string(level)));
-    library.woodPegRoundSprite = sprite("wood_round");
-    library.woodPegStraightSprite = sprite("wood_straight");
-    library.woodPegSoftCurveSprite = sprite("wood_soft_curve");
-    library.woodPegMediumCurveSprite = sprite("wood_medium_curve");
-    library.woodPegHardCurveSprite = sprite("wood_hard_curve");
-    library.smashedOctoSprite = sprite("octo_smashed");
-    library.octoTemplate = std::move(templates.octoTemplate);
+    library.pegKindArt.clear();
+    for (const PegKindDescription& d : PegKinds())
+        library.pegKindArt.push_back(KindArt(d, sprite));
     library.octoColliderTemplate = std::move(templates.octoColliderTemplate);
-    library.starTemplate = std::move(templates.starTemplate);
     library.octoSplashTemplate = std::move(templates.octoSplashTemplate);
     library.levelPatternsObjects = std::move(templates.levelPatternsObjects);
 }

@@ -17,9 +17,7 @@ using SpriteLookup = std::function<platform::SpritePtr(const std::string& name)>
 
 /// The templates the scene builds for the library.
 struct MatchTemplates {
-    platform::PrefabRef octoTemplate;
     platform::PrefabRef octoColliderTemplate;
-    platform::PrefabRef starTemplate;
     platform::PrefabRef octoSplashTemplate;
     std::vector<platform::PrefabRef> levelPatternsObjects;  // in the order every device uses
 };
@@ -30,7 +28,8 @@ std::vector<ColorSchemeScriptable> MatchColorSchemes();
 /// Curves, feedback colours and colour schemes: everything that is not art.
 void FillMatchLibrary(Library& library);
 
-/// Sprites from `sprite` by the art's names, and the scene's templates.
+/// Sprites from `sprite` by the art's names (every peg kind's from its description, its
+/// figure as a template of one sprite), and the scene's templates.
 void FillMatchLibraryArt(Library& library, const SpriteLookup& sprite, MatchTemplates templates);
 
 }  // namespace hexpeg

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include "board/PegKinds.h"
 #include "platform/app/Files.h"
 #include "platform/app/System.h"
 #include "platform/core/Log.h"
@@ -64,9 +66,6 @@ constexpr Range kRanges[] = {
     {"Ball", "bounciness", Kind::Number, 0.0, 1.0},
     {"Ball", "friction", Kind::Number, 0.0, 2.0},
     {"Ball", "linearDrag", Kind::Number, 0.0, 10.0},
-    {"PegManager", "numberOfWoodenPegs", Kind::Whole, 0, 100},
-    {"PegManager", "numberOfOctoPegs", Kind::Whole, 0, 100},
-    {"PegManager", "numberOfPowerUpPegs", Kind::Whole, 0, 100},
     {"GameManager", "ballAmount", Kind::Whole, 1, 50},
     {"GameManager", "matchTime", Kind::Whole, 10, 900},
     {"GameManager", "basePegScore", Kind::Whole, 1, 1000},
@@ -85,8 +84,21 @@ constexpr Range kRanges[] = {
     {"StatusManager", "timeUpColor", Kind::Colour},
 };
 
+// Each peg kind's count, as its description names it.
+const std::vector<Range>& PegKindRanges() {
+    static const std::vector<Range> ranges = [] {
+        std::vector<Range> r;
+        for (const PegKindDescription& d : PegKinds())
+            r.push_back({"PegManager", d.countValue, Kind::Whole, 0, 100});
+        return r;
+    }();
+    return ranges;
+}
+
 const Range* RangeOf(const std::string& component, const std::string& field) {
     for (const Range& r : kRanges)
+        if (component == r.component && field == r.field) return &r;
+    for (const Range& r : PegKindRanges())
         if (component == r.component && field == r.field) return &r;
     return nullptr;
 }
@@ -134,7 +146,9 @@ SceneValues SceneValues::FromText(const std::string& text, const std::string& or
     v.doc_ = std::move(doc);
     // Every known value at once, so a missing or bad one stops the load rather than a lookup.
     for (const Range& r : kRanges)
-        if (!v.Check(r.component, r.field)) break;
+        if (!v.Check(r.component, r.field)) return v;
+    for (const Range& r : PegKindRanges())
+        if (!v.Check(r.component, r.field)) return v;
     return v;
 }
 

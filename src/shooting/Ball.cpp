@@ -84,7 +84,7 @@ void Ball::OnCollisionExit2D(const Collision2D& collision) {
     }
     // Leaving a special peg after a valid report starts timing a possible long shot.
     if (touchingPegs.empty() && peg->pegMaterial == PegMaterial::Bubble && longShot &&
-        (peg->powerUp || peg->octo)) {
+        peg->IsSpecial()) {
         StartLongShotTimer();
     }
 }

@@ -26,6 +26,7 @@
 #include "platform/tournament/TournamentPlatform.h"
 #include "presentation/AudioManager.h"
 #include "presentation/Library.h"
+#include "scenes/MatchLibrary.h"
 #include "shooting/Ball.h"
 #include "shooting/Canon.h"
 #include "support/TestApp.h"
@@ -93,21 +94,16 @@ public:
         library = &libraryEntity.AddComponent<Library>();
         library->pegComboLowColor = {1.0f, 1.0f, 1.0f, 1.0f};
         library->pegComboHighColor = {1.0f, 0.5f, 0.0f, 1.0f};
-        library->woodPegRoundSprite = NamedSprite("wood_round");
-        library->woodPegStraightSprite = NamedSprite("wood_straight");
-        library->woodPegSoftCurveSprite = NamedSprite("wood_soft_curve");
-        library->woodPegMediumCurveSprite = NamedSprite("wood_medium_curve");
-        library->woodPegHardCurveSprite = NamedSprite("wood_hard_curve");
-        library->smashedOctoSprite = NamedSprite("octo_smashed");
-        library->octoTemplate = FigureTemplate("octo");
-        library->octoColliderTemplate =
+        // Every kind's art as the match scene puts it in, by name.
+        MatchTemplates templates;
+        templates.octoColliderTemplate =
             std::make_shared<platform::Prefab>("OctoCollider", [](platform::Entity& root) {
                 root.SetTag("Splash");
                 root.AddComponent<platform::CircleCollider2D>().SetIsTrigger(true);
                 root.SetActive(false);
             });
-        library->starTemplate = FigureTemplate("star");
-        library->octoSplashTemplate = FigureTemplate("octo_splash");
+        templates.octoSplashTemplate = FigureTemplate("octo_splash");
+        FillMatchLibraryArt(*library, NamedSprite, std::move(templates));
 
         platform::Entity& gameEntity = scene.CreateEntity("GameManager");
         game = &gameEntity.AddComponent<ListeningGame>();
@@ -120,7 +116,7 @@ public:
 
     // The board from `sections`: PegManager's entity is made inactive, filled, then activated,
     // so its Awake draws the sections as the match scene's would.
-    PegManager& Board(const std::vector<BoardSection>& sections, BoardCounts counts = {}) {
+    PegManager& Board(const std::vector<BoardSection>& sections, PegKindCounts counts = {}) {
         library->levelPatternsObjects.clear();
         for (const BoardSection& s : sections)
             library->levelPatternsObjects.push_back(BoardLoader::MakeTemplate(s, NamedSprite));
@@ -136,9 +132,7 @@ public:
             c.transform().SetLocalPosition({0.0f, ys[i], 0.0f});
             *slots[i] = &c.transform();
         }
-        board->numberOfWoodenPegs = counts.wood;
-        board->numberOfOctoPegs = counts.octo;
-        board->numberOfPowerUpPegs = counts.powerUp;
+        board->counts = counts;
         root.SetActive(true);
         t.Frames(1);  // Start collects the pegs
         return *board;

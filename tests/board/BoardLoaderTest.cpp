@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using test::Section;
 
 // The match scene's conversion counts are checked against the shipped set with these.
-constexpr BoardCounts kMatchCounts{6, 3, 2};
+constexpr PegKindCounts kMatchCounts{6, 3, 2};
 
 TEST(BoardLoader, TheShippedSectionsLoadInFileOrderAndFitTheirSlots) {
     const BoardLoadResult r =
@@ -71,11 +71,11 @@ TEST(BoardLoader, EveryShippedBoardLaysOutInsideTheField) {
         }
         int octo = 0, powerUp = 0;
         for (const Ref<Peg>& p : board.pegs) {
-            octo += p->octo;
-            powerUp += p->powerUp;
+            octo += p->Is(PegKind::Octo);
+            powerUp += p->Is(PegKind::PowerUp);
         }
-        EXPECT_EQ(octo, kMatchCounts.octo);
-        EXPECT_EQ(powerUp, kMatchCounts.powerUp);
+        EXPECT_EQ(octo, kMatchCounts[PegKind::Octo]);
+        EXPECT_EQ(powerUp, kMatchCounts[PegKind::PowerUp]);
     }
 }
 
@@ -342,7 +342,7 @@ TEST(BoardLimits, ASetWhoseDrawsCouldNeverFinishIsRefused) {
     struct Case {
         const char* what;
         std::vector<BoardSection> sections;
-        BoardCounts counts;
+        PegKindCounts counts;
         bool ok;
     };
     const Case cases[] = {

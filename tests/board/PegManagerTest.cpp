@@ -31,7 +31,7 @@ std::vector<BoardSection> Library7() {
             Section("g1", 1, 6, 3)};
 }
 
-BoardFacts Build(uint64_t seed, const BoardCounts& counts) {
+BoardFacts Build(uint64_t seed, const PegKindCounts& counts) {
     BoardScene s(seed);
     PegManager& board = s.Board(Library7(), counts);
     board.SetupPegs();
@@ -42,14 +42,14 @@ BoardFacts Build(uint64_t seed, const BoardCounts& counts) {
         const Peg& p = *board.pegs[i];
         if (SpriteName(p.spriteRenderer.get()).rfind("wood_", 0) == 0)
             f.wood.push_back(static_cast<int>(i));
-        if (p.octo) f.octo.push_back(static_cast<int>(i));
-        if (p.powerUp) f.powerUp.push_back(static_cast<int>(i));
+        if (p.Is(PegKind::Octo)) f.octo.push_back(static_cast<int>(i));
+        if (p.Is(PegKind::PowerUp)) f.powerUp.push_back(static_cast<int>(i));
     }
     return f;
 }
 
 TEST(PegManagerLayout, TheSameSeedGivesTheSameBoardDrawForDrawRejectedDrawsIncluded) {
-    const BoardCounts counts{4, 2, 2};
+    const PegKindCounts counts{4, 2, 2};
     const std::vector<BoardSection> sections = Library7();
     int seedsWithRejections = 0;
     for (uint64_t seed = 1; seed <= 12; ++seed) {
@@ -87,13 +87,13 @@ TEST(PegManagerLayout, TheSameSeedGivesTheSameBoardDrawForDrawRejectedDrawsInclu
         const int count = static_cast<int>(material.size());
         std::vector<int> wood, octo, powerUp;
         std::vector<bool> special(material.size(), false);
-        for (int k = 0; k < counts.wood; ++k) {
+        for (int k = 0; k < counts[PegKind::Wood]; ++k) {
             const int i = until(count, [&](int i) { return material[i] != PegMaterial::Metal; });
             material[i] = PegMaterial::Metal;
             wood.push_back(i);
         }
-        for (std::vector<int>* out : {&octo, &powerUp})
-            for (int k = 0; k < 2; ++k) {
+        for (auto [out, kind] : {std::pair{&octo, PegKind::Octo}, {&powerUp, PegKind::PowerUp}})
+            for (int k = 0; k < counts[kind]; ++k) {
                 const int i = until(
                     count, [&](int i) { return !special[i] && material[i] != PegMaterial::Metal; });
                 special[i] = true;
@@ -153,14 +153,13 @@ TEST(PegManagerLayout, SpecialCountsAreLoweredToTheBoardsPegCount) {
         SCOPED_TRACE(c.octo * 10 + c.powerUp);
         BoardScene s;
         PegManager& board = s.Board({Section("ten", 3, 10)}, {0, c.octo, c.powerUp});
-        board.ChooseSpecialPegs();
-        EXPECT_EQ(board.numberOfOctoPegs, c.octoAfter);
-        EXPECT_EQ(board.numberOfPowerUpPegs, c.powerUpAfter);
+        board.ConvertPegs();
+        EXPECT_EQ(board.counts[PegKind::Octo], c.octoAfter);
+        EXPECT_EQ(board.counts[PegKind::PowerUp], c.powerUpAfter);
         int octo = 0, powerUp = 0;
         for (const Ref<Peg>& p : board.pegs) {
-            octo += p->octo;
-            powerUp += p->powerUp;
-            EXPECT_FALSE(p->octo && p->powerUp);
+            octo += p->Is(PegKind::Octo);
+            powerUp += p->Is(PegKind::PowerUp);
         }
         EXPECT_EQ(octo, c.octoAfter);
         EXPECT_EQ(powerUp, c.powerUpAfter);
@@ -174,7 +173,8 @@ TEST(PegManagerLayout, MetalPegsAreNeverConvertedAndEveryBubbleGetsAtMostOne) {
     for (std::size_t i = 0; i < board.pegs.size(); ++i) {
         const Peg& p = *board.pegs[i];
         const std::string sprite = SpriteName(p.spriteRenderer.get());
-        const int conversions = (sprite.rfind("wood_", 0) == 0) + p.octo + p.powerUp;
+        const int conversions =
+            (sprite.rfind("wood_", 0) == 0) + p.Is(PegKind::Octo) + p.Is(PegKind::PowerUp);
         if (i >= 9) {
             EXPECT_EQ(sprite, "metal_round");
             EXPECT_EQ(conversions, 0);

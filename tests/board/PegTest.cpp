@@ -56,7 +56,7 @@ TEST_F(PegTest, WoodTakesTheSpriteOfItsShapeWithTheCurvesCrossed) {
     for (const auto& [shape, sprite] : table) {
         SCOPED_TRACE(sprite);
         Peg& peg = s.LonePeg(shape);
-        peg.TurnIntoWoodPeg();
+        peg.Convert(PegKind::Wood);
         EXPECT_EQ(peg.pegMaterial, PegMaterial::Metal);
         EXPECT_EQ(SpriteName(peg.spriteRenderer.get()), sprite);
         peg.OnCollisionEnter2D(s.BallContact());
@@ -66,9 +66,9 @@ TEST_F(PegTest, WoodTakesTheSpriteOfItsShapeWithTheCurvesCrossed) {
 
 TEST_F(PegTest, AnOctoPegSmashesWhenLitAndSplashesBeforeItFadesWhenCounted) {
     Peg& peg = s.LonePeg(PegShape::Brick);
-    peg.TurnIntoOctoPeg();
-    ASSERT_TRUE(peg.octo);
-    Transform* figure = peg.octoFigure();
+    peg.Convert(PegKind::Octo);
+    ASSERT_TRUE(peg.Is(PegKind::Octo));
+    Transform* figure = peg.figure();
     Transform* splash = peg.octoSplashCollider();
     ASSERT_TRUE(figure && splash);
     const float tilt = figure->localEulerAngles().z;
@@ -103,17 +103,17 @@ TEST_F(PegTest, AnOctoPegSmashesWhenLitAndSplashesBeforeItFadesWhenCounted) {
 TEST_F(PegTest, AStarShowsItsFeedbackWhenLitButGivesTheTurnOnlyWhenCounted) {
     Peg& brick = s.LonePeg(PegShape::Brick);
     Peg& round = s.LonePeg(PegShape::Round);
-    brick.TurnIntoPowerUpPeg();
-    round.TurnIntoPowerUpPeg();
-    EXPECT_EQ(brick.powerUpTrans->localPosition(), (Vec3{0.0f, -0.05f, 0.0f}));
-    EXPECT_EQ(brick.powerUpTrans->localScale(), (Vec3{1.25f, 1.25f, 0.0f}));
-    EXPECT_EQ(round.powerUpTrans->localPosition(), (Vec3{}));
-    EXPECT_EQ(round.powerUpTrans->localScale(), Vec3::One());
+    brick.Convert(PegKind::PowerUp);
+    round.Convert(PegKind::PowerUp);
+    EXPECT_EQ(brick.figure()->localPosition(), (Vec3{0.0f, -0.05f, 0.0f}));
+    EXPECT_EQ(brick.figure()->localScale(), (Vec3{1.25f, 1.25f, 0.0f}));
+    EXPECT_EQ(round.figure()->localPosition(), (Vec3{}));
+    EXPECT_EQ(round.figure()->localScale(), Vec3::One());
 
     round.OnCollisionEnter2D(s.BallContact());
     EXPECT_EQ(s.calls, (Calls{"BubbleHit", "AwardPowerUp"}));
     s.Seconds(0.15);
-    EXPECT_FALSE(round.powerUpTrans->entity().activeSelf()) << "the star shrinks away at once";
+    EXPECT_FALSE(round.figure()->entity().activeSelf()) << "the star shrinks away at once";
     EXPECT_EQ(s.canon->powerUpTurns, 0);
 
     round.CountPeg();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/art/GeneratedArt.h"
+#include "board/PegKinds.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneManager.h"
 #include "presentation/Library.h"
@@ -83,16 +84,27 @@ TEST_F(MatchLibraryTest, EverySpriteComesFromTheGeneratedArtUnderItsOwnName) {
     const std::pair<const SpritePtr*, const char*> expected[] = {
         {&library.normalCanonSprite, "cannon"},
         {&library.specialCanonSprite, "cannon_special"},
-        {&library.woodPegRoundSprite, "wood_round"},
-        {&library.woodPegStraightSprite, "wood_straight"},
-        {&library.woodPegSoftCurveSprite, "wood_soft_curve"},
-        {&library.woodPegMediumCurveSprite, "wood_medium_curve"},
-        {&library.woodPegHardCurveSprite, "wood_hard_curve"},
-        {&library.smashedOctoSprite, "octo_smashed"},
     };
     for (const auto& [field, name] : expected) {
         ASSERT_TRUE(*field) << name;
         EXPECT_EQ((*field)->name(), name);
+    }
+    // Every kind's art, as its description names it: a mistyped name fails here.
+    ASSERT_EQ(library.pegKindArt.size(), PegKinds().size());
+    for (const PegKindDescription& d : PegKinds()) {
+        SCOPED_TRACE(d.key);
+        const PegKindArt& art = library.pegKindArt[static_cast<std::size_t>(d.kind)];
+        const bool body = d.conversion == PegConversion::Body;
+        ASSERT_EQ(art.bodies.size(), body ? std::size_t{kPegShapeCount} : 0u);
+        for (std::size_t shape = 0; shape < art.bodies.size(); ++shape) {
+            ASSERT_TRUE(art.bodies[shape]) << d.bodySprites[shape];
+            EXPECT_EQ(art.bodies[shape]->name(), d.bodySprites[shape]);
+        }
+        EXPECT_EQ(art.figure != nullptr, d.figureSprite != nullptr);
+        if (d.litFigureSprite) {
+            ASSERT_TRUE(art.litFigure) << d.litFigureSprite;
+            EXPECT_EQ(art.litFigure->name(), d.litFigureSprite);
+        }
     }
     ASSERT_EQ(library.hexSprites.size(), 5u);
     for (int level = 1; level <= 5; ++level)

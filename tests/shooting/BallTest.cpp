@@ -249,7 +249,7 @@ TEST_F(BallTest, ARollingBallTakesNothingAwayUntilItSlowsDown) {
 
 TEST_F(BallTest, ThePegHearsAContactBeforeTheBallSoItsReportSeesTheFlightTime) {
     SpyPeg& peg = MakePeg("Star", {0.0f, 0.0f}, Round);
-    peg.powerUp = true;
+    peg.kind = PegKind::PowerUp;
     peg.onTouch = [this] { Ball::Instance()->CheckLongShot(true); };
     ball->Shoot({0.0f, 0.5f}, {});
     ball->longShot = true;
@@ -291,7 +291,7 @@ TEST_F(BallTest, LongShotNeedsMoreThanTheLimitBetweenTwoValidReports) {
 TEST_F(BallTest, FlightFromASpecialPegToAnotherIsTimedOnlyWhileNothingIsTouched) {
     body->SetGravityScale(0.0f);
     SpyPeg& octo = MakePeg("Octo", {3.0f, 3.0f}, Round);
-    octo.octo = true;
+    octo.kind = PegKind::Octo;
     SpyPeg& metal = MakePeg("Metal", {-3.0f, 3.0f}, Round);
     metal.pegMaterial = PegMaterial::Metal;
     Entity& wall = scene.CreateEntity("Wall");

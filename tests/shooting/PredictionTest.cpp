@@ -389,7 +389,7 @@ TEST_F(PredictionTest, APegCountedAfterTheShotIsGoneFromTheLineAtTheFirstAimingF
     for (bool octo : {false, true}) {  // an octo peg fades only after its splash, 0.6 s in all
         SCOPED_TRACE(octo ? "octo" : "plain");
         Peg& peg = LatePeg(free[5] - Vec2{0.0f, 0.15f});
-        peg.octo = octo;
+        if (octo) peg.kind = PegKind::Octo;
         canon->UpdatePrediction();
         ASSERT_EQ(LastMove(Line()), 4);
 

@@ -32,23 +32,16 @@ const std::vector<Entry>& Catalogue() {
         auto add = [&](std::string name, Builder b) {
             e.push_back({std::move(name), std::move(b)});
         };
-        const std::pair<const char*, PegShape> shapes[] = {
-            {"round", PegShape::Round},
-            {"brick", PegShape::Brick},
-            {"curve_medium", PegShape::CurvedBrickMedium},
-            {"curve_soft", PegShape::CurvedBrickSoft},
-            {"curve_hard", PegShape::CurvedBrickHard},
-        };
-        for (const auto& [suffix, shape] : shapes) {
-            const PegShape s = shape;
-            add(std::string("peg_") + suffix,
+        for (const PegShapeName& shape : kPegShapeNames) {
+            const PegShape s = shape.shape;
+            add(std::string("peg_") + shape.art,
                 [s](const std::string& n) { return PegArt::Bubble(n, s, false); });
-            add(std::string("peg_") + suffix + "_lit",
+            add(std::string("peg_") + shape.art + "_lit",
                 [s](const std::string& n) { return PegArt::Bubble(n, s, true); });
         }
-        for (const auto& [suffix, shape] : shapes) {
-            const PegShape s = shape;
-            add(std::string("metal_") + suffix,
+        for (const PegShapeName& shape : kPegShapeNames) {
+            const PegShape s = shape.shape;
+            add(std::string("metal_") + shape.art,
                 [s](const std::string& n) { return PegArt::Metal(n, s); });
         }
         // Named after the library's wood sprites. Each is drawn in the shape of the pegs that
