@@ -88,6 +88,8 @@ std::string UsageText() {
            "  --tournament ID           with --server: enter this tournament, not the open one\n"
            "  --name NAME               with --server: the name to enter under, kept in the\n"
            "                            entrant file for later entries (default: \"Player\")\n"
+           "  --check-worker            serve replay checks on stdin (the game's own check\n"
+           "                            workers start it)\n"
            "  --help                    this text\n";
 }
 
@@ -117,6 +119,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.autoplay = true;
         } else if (a == "--watch") {
             cl.watch = true;
+        } else if (a == "--check-worker") {
+            cl.checkWorker = true;
         } else if (a == "--variable-frames") {
             cl.variableFrames = true;
         } else if (a == "--help" || a == "-h") {
@@ -227,6 +231,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (!cl.serverUrl.empty() && !cl.dbPath.empty()) {
         error = "--server keeps the scores on the server; it takes no --db";
+        return std::nullopt;
+    }
+    if (cl.checkWorker && given.size() > 1) {
+        error = "--check-worker takes no other option";
         return std::nullopt;
     }
     if (cl.watch && cl.replayPath.empty()) {

@@ -24,6 +24,8 @@ struct CommandLine {
     std::string replayPath;
     bool watch = false;
     std::string replayJsonPath;  // --replay-json: print this replay as JSON, and nothing else
+    /// Serve replay checks on stdin and stdout (a worker of the check pool).
+    bool checkWorker = false;
     /// Headless: frame times drawn between 1/120 and 1/20 s, as a window's vary (soak runs).
     bool variableFrames = false;
     std::string scene;      // start in this scene instead of "Home" (galleries, tools)

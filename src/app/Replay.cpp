@@ -449,9 +449,12 @@ std::string WriteCompact(const Replay& r) {
     p.Touches(r.lead);
     p.Unsigned(r.autoplay);
     p.Unsigned(r.answers.size());
+    // Bit 0 ok, bit 1 a frame follows: replays written before answers kept their frame read
+    // the same.
     for (const ReplayAnswer& a : r.answers) {
-        p.Unsigned(a.ok);
+        p.Unsigned((a.ok ? 1u : 0u) | (a.frame ? 2u : 0u));
         p.Text(a.reason);
+        if (a.frame) p.Unsigned(*a.frame);
     }
     p.Unsigned(r.submittedScore.has_value());
     if (r.submittedScore) {
@@ -560,6 +563,10 @@ bool CheckReplay(const Replay& r, Reader& in) {
             return in.Fail(at + ".screen", "must be from 64x64 to 16384x16384");
     }
     if (r.answers.size() > kMaxFrames) return in.Fail("answers", "more than one a frame");
+    for (std::size_t i = 0; i < r.answers.size(); ++i)
+        if (r.answers[i].frame && *r.answers[i].frame >= r.frames.size())
+            return in.Fail("answers[" + std::to_string(i) + "]",
+                           "its frame is past the last frame");
     if (r.submittedScore && r.submissionFrame >= r.frames.size())
         return in.Fail("submission.frame", "is past the last frame");
     if (!r.summary.is_null() && r.summaryFrame >= r.frames.size())
@@ -626,7 +633,19 @@ std::optional<Replay> ReadCompact(const std::string& text, std::string& error) {
     r.answers.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::string at = "answers[" + std::to_string(i) + "]";
-        if (!in.Flag(at, r.answers[i].ok) || !in.Text(at, r.answers[i].reason)) return std::nullopt;
+        uint8_t bits = 0;
+        if (!in.Whole(at, bits)) return std::nullopt;
+        if (bits > 3) {
+            in.Fail(at, "unknown flags (" + std::to_string(bits) + ")");
+            return std::nullopt;
+        }
+        r.answers[i].ok = (bits & 1) != 0;
+        if (!in.Text(at, r.answers[i].reason)) return std::nullopt;
+        if (bits & 2) {
+            uint64_t frame = 0;
+            if (!in.Whole(at + ".frame", frame)) return std::nullopt;
+            r.answers[i].frame = frame;
+        }
     }
     bool submitted = false;
     if (!in.Flag("submission", submitted)) return std::nullopt;
@@ -778,7 +797,8 @@ std::string WriteReplayJson(const Replay& r) {
     };
     json answers = json::array();
     for (const ReplayAnswer& a : r.answers)
-        answers.push_back(json::array({a.ok, a.reason}));
+        answers.push_back(a.frame ? json::array({a.ok, a.reason, *a.frame})
+                                  : json::array({a.ok, a.reason}));
     doc["answers"] = std::move(answers);
     if (r.submittedScore)
         doc["submission"] = {{"score", *r.submittedScore}, {"frame", r.submissionFrame}};
@@ -960,12 +980,19 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
     for (std::size_t i = 0; i < v->size(); ++i) {
         const json& a = (*v)[i];
         ReplayAnswer answer;
-        if (!a.is_array() || a.size() != 2 || !a[0].is_boolean() ||
-            !in.Text(a[1], "answers[" + std::to_string(i) + "][1]", answer.reason)) {
-            in.Fail("answers[" + std::to_string(i) + "]", "must be [ok, reason]");
+        if (!a.is_array() || a.size() < 2 || a.size() > 3 || !a[0].is_boolean() ||
+            !in.Text(a[1], "answers[" + std::to_string(i) + "][1]", answer.reason) ||
+            (a.size() == 3 && !a[2].is_number_unsigned())) {
+            in.Fail("answers[" + std::to_string(i) + "]",
+                    "must be [ok, reason] or [ok, reason, frame]");
             return std::nullopt;
         }
         answer.ok = a[0].get<bool>();
+        if (a.size() == 3) answer.frame = a[2].get<uint64_t>();
+        if (answer.frame && *answer.frame >= r.frames.size()) {
+            in.Fail("answers[" + std::to_string(i) + "]", "its frame is past the last frame");
+            return std::nullopt;
+        }
         r.answers.push_back(std::move(answer));
     }
     if (const auto s = doc.find("submission"); s != doc.end()) {

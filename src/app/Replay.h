@@ -37,6 +37,9 @@ struct ReplayFrame {
 struct ReplayAnswer {
     bool ok = true;
     std::string reason;
+    /// The frame (index into frames) the game was told it; older replays, whose answers all
+    /// came on the frame after their submission, have none.
+    std::optional<uint64_t> frame;
 };
 
 /// The clock as the match's first frame began: the re-run takes it over, so fixed steps fall

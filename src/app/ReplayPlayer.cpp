@@ -33,21 +33,26 @@ void ApplySettings(const std::map<std::string, int>& values) {
         store.SetInt(key, value);
 }
 
+/// The platform's answers to the recorded submissions, in order: the next one is the answer
+/// to the coming submission (the platform tells each submission's answer once).
+struct RecordedAnswers {
+    const std::vector<ReplayAnswer>& answers;
+    std::size_t told = 0;
+    const ReplayAnswer* Next() const { return told < answers.size() ? &answers[told] : nullptr; }
+};
+
 /// The local platform, except that submissions get the answers the recorded run got (a store
 /// that was locked then is locked again here).
 class AnsweringBackend final : public TournamentBackend {
 public:
-    explicit AnsweringBackend(const std::vector<ReplayAnswer>& answers) : answers_(answers) {}
+    explicit AnsweringBackend(const RecordedAnswers& answers) : answers_(answers) {}
 
     void ShowLobby() override { local_.ShowLobby(); }
     void Close() override { local_.Close(); }
     void SetLobbyMusic(const std::string& fileName) override { local_.SetLobbyMusic(fileName); }
     void BeginMatch(const TournamentMatch& match) override { local_.BeginMatch(match); }
     SubmitOutcome SubmitScore(const TournamentMatch& match, int32_t score) override {
-        if (next_ < answers_.size()) {
-            const ReplayAnswer& a = answers_[next_++];
-            if (!a.ok) return {false, a.reason};
-        }
+        if (const ReplayAnswer* a = answers_.Next(); a && !a->ok) return {false, a->reason};
         return local_.SubmitScore(match, score);
     }
     void AbortMatch(const TournamentMatch& match) override { local_.AbortMatch(match); }
@@ -58,8 +63,52 @@ public:
 
 private:
     LocalTournamentBackend local_{":memory:"};
-    const std::vector<ReplayAnswer>& answers_;
-    std::size_t next_ = 0;
+    const RecordedAnswers& answers_;
+};
+
+/// The recorded run's replay check: the verdict its answer shows, given on the frame the
+/// recorded run got it (a check that answered later holds the submission just as long).
+class AnsweringCheck {
+public:
+    explicit AnsweringCheck(const RecordedAnswers& answers) : answers_(answers) {}
+
+    TournamentPlatform::PendingVerdict Verdict(uint64_t frame) {
+        const ReplayAnswer* a = answers_.Next();
+        const ReplayVerdict verdict = a ? VerdictOf(*a) : ReplayVerdict{};
+        if (!a || !a->frame || *a->frame <= frame)
+            return PendingAnswer<ReplayVerdict>::Ready(verdict);
+        due_.push_back({*a->frame, verdict, std::make_shared<PendingAnswer<ReplayVerdict>>()});
+        return due_.back().answer;
+    }
+    /// Gives the verdicts due by `frame`.
+    void Frame(uint64_t frame) {
+        std::erase_if(due_, [&](Due& d) {
+            if (d.frame > frame) return false;
+            d.answer->Complete(d.verdict);
+            return true;
+        });
+    }
+
+private:
+    // The platform words a check's refusal or postponement so; anything else came from the
+    // store, after a check that passed.
+    static ReplayVerdict VerdictOf(const ReplayAnswer& a) {
+        static const std::string kRefused = "score refused: ",
+                                 kUnchecked = "score not checked yet: ";
+        if (a.ok) return {};
+        if (a.reason.rfind(kRefused, 0) == 0)
+            return ReplayVerdict::Refuse(a.reason.substr(kRefused.size()));
+        if (a.reason.rfind(kUnchecked, 0) == 0)
+            return ReplayVerdict::Unchecked(a.reason.substr(kUnchecked.size()));
+        return {};
+    }
+    struct Due {
+        uint64_t frame;
+        ReplayVerdict verdict;
+        TournamentPlatform::PendingVerdict answer;
+    };
+    const RecordedAnswers& answers_;
+    std::vector<Due> due_;
 };
 
 std::string Shown(const nlohmann::json& v) {
@@ -104,12 +153,15 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     ApplicationOptions ao;
     ao.headless = !options.watch;
     ao.noRender = !options.watch;
+    ao.noAudio = !options.watch;
     ao.width = r.screenWidth;
     ao.height = r.screenHeight;
     ao.settingsPath = ":memory:";
     Application app(ao);
     ApplySettings(r.settings);  // Home sees what the player's Home saw
-    TournamentPlatform::SetBackend(std::make_shared<AnsweringBackend>(r.answers));
+    RecordedAnswers answers{r.answers};
+    AnsweringCheck check(answers);
+    TournamentPlatform::SetBackend(std::make_shared<AnsweringBackend>(answers));
     TournamentPlatform::SetRunSeed(r.seed);
     TournamentPlatform::SetNextMatchId(r.matchId);
     TournamentPlatform::SetGameParameters(r.parameters);
@@ -128,6 +180,12 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     bool agreed = false;
     bool stopped = false;  // by the viewer
     std::optional<uint64_t> summaryAt;
+    // The replay frame now running (next has moved on to the coming one).
+    TournamentPlatform::SetPendingReplayCheck(
+        [](int32_t) { return std::optional<std::string>(std::string()); },
+        [&](const std::string&, const TournamentMatch&, int32_t) {
+            return check.Verdict(next ? next - 1 : 0);
+        });
 
     TournamentPlatform::SetMatchBeginObserver([&](const TournamentMatch&) {
         Random::SetSeed(r.randomSeed);
@@ -160,6 +218,7 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
             return;
         }
         const ReplayFrame& f = r.frames[next];
+        check.Frame(next);
         if (next == 0) {
             Clock& clock = app.engine().clock();
             clock.time = r.clock.time;
@@ -193,8 +252,10 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
         ++next;
     });
     // The score the re-run asks the platform to take, whatever the answer.
-    TournamentPlatform::SetSubmissionObserver(
-        [&](int32_t score, const SubmitOutcome&) { out.submitted = score; });
+    TournamentPlatform::SetSubmissionObserver([&](int32_t score, const SubmitOutcome&) {
+        out.submitted = score;
+        ++answers.told;
+    });
     SetSummaryObserver([&](const nlohmann::json& line) {
         out.summary = line;
         summaryAt = next ? next - 1 : 0;
@@ -205,6 +266,7 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     app.SetInputFilter(nullptr);
     app.SetFrameDeltaSource(nullptr);
     TournamentPlatform::SetSubmissionObserver(nullptr);
+    TournamentPlatform::SetReplayCheck(nullptr, nullptr);
 
     if (stopped) {
         out.message = "stopped by the viewer before the replay's end";

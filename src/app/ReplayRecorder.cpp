@@ -42,7 +42,9 @@ ReplayRecorder::ReplayRecorder(Application& app, std::string path)
     TournamentPlatform::SetMatchBeginObserver(
         [this](const TournamentMatch& match) { OnMatchBegin(match); });
     TournamentPlatform::SetSubmissionObserver([this](int32_t, const SubmitOutcome& outcome) {
-        if (recording_) replay_.answers.push_back({outcome.ok, outcome.reason});
+        // The frame matters: a check's answer may come frames after its submission.
+        if (recording_)
+            replay_.answers.push_back({outcome.ok, outcome.reason, replay_.frames.size() - 1});
     });
 }
 

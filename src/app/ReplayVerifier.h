@@ -2,25 +2,27 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "app/CheckPool.h"
 
 #include "platform/tournament/TournamentPlatform.h"
 
 namespace hexpeg {
 
-/// Re-runs replays in a process of their own (`<executable> --replay /dev/stdin`): one
-/// application per process, and a re-run that fails cannot take the game down with it. The
-/// executable is opened once, when the verifier is made, and every check starts from that
-/// handle: replacing or deleting the file later changes nothing. The replay reaches the check
-/// through an anonymous in-memory file, so nothing is left in the temp folder whoever dies.
+/// Re-runs replays in worker processes of their own (CheckPool): one engine per process, and a
+/// re-run that fails cannot take the game down with it. The executable is opened once, when
+/// the verifier is made, and every worker starts from that handle: replacing or deleting the
+/// file later changes nothing. Safe to call from several threads at once.
 class ReplayVerifier {
 public:
     /// This process's own executable, as the kernel has it (even once its file is gone).
     static constexpr const char* kSelfExecutable = "/proc/self/exe";
 
     /// `executable`: the hexpeg binary, opened now; `timeoutSeconds`: how long a re-run may
-    /// take.
-    explicit ReplayVerifier(std::string executable, double timeoutSeconds = 120.0);
+    /// take; `workers`: how many re-runs may go at once.
+    explicit ReplayVerifier(std::string executable, double timeoutSeconds = 120.0, int workers = 2);
     ~ReplayVerifier();
     ReplayVerifier(const ReplayVerifier&) = delete;
     ReplayVerifier& operator=(const ReplayVerifier&) = delete;
@@ -38,10 +40,7 @@ public:
     static std::string SelfExecutable();
 
 private:
-    std::string executable_;
-    int executableFd_ = -1;
-    std::string openError_;  // why the executable could not be opened
-    double timeoutSeconds_;
+    std::unique_ptr<CheckPool> pool_;
 };
 
 }  // namespace hexpeg

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/BackgroundChecks.h"
 #include "app/CommandLine.h"
 #include "app/Replay.h"
+#include "app/ReplayCheck.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayVerifier.h"
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (cl->checkWorker) return ServeChecks();
     if (!CheckFilesApart(*cl, error)) {
         std::fprintf(stderr, "hexpeg: %s\n", error.c_str());
         return 2;
@@ -112,10 +115,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hexpeg: the window could not be opened; run with --headless\n");
         return 2;
     }
+    TournamentPlatform::RunConfig run;
     if (cl->serverUrl.empty()) {
-        TournamentPlatform::SetRunSeed(cl->seed);
-        TournamentPlatform::SetStorePath(
-            cl->dbPath.empty() ? LocalTournamentBackend::DefaultStorePath() : cl->dbPath);
+        run.seed = cl->seed;
+        run.storePath =
+            cl->dbPath.empty() ? LocalTournamentBackend::DefaultStorePath() : cl->dbPath;
     } else {
         // The server hands out every board; --seed is the bot's alone.
         NetworkTournamentBackend::Options server;
@@ -127,20 +131,23 @@ int main(int argc, char** argv) {
         ReadMatchRules(rules);
         server.matchSeconds = rules.matchSeconds;
         server.balls = rules.balls;
-        TournamentPlatform::SetBackend(std::make_shared<NetworkTournamentBackend>(server));
+        run.backend = std::make_shared<NetworkTournamentBackend>(server);
     }
-    // On the virtual clock a server's answer is taken on the next frame, waited for there,
-    // so the run (and its replay) repeats whatever the network's timing.
-    if (app.headless()) TournamentPlatform::SetAnswerDueAfter(1);
     // Every match is recorded; the platform re-runs its replay before it takes the score.
     ReplayRecorder recorder(app, cl->recordPath);
     recorder.SetAutoplay(cl->autoplay);
     const ReplayVerifier verifier(ReplayVerifier::kSelfExecutable);
-    TournamentPlatform::SetReplayCheck(
-        [&recorder](int32_t score) { return recorder.Submitted(score); },
-        [&verifier](const std::string& replay, const TournamentMatch&, int32_t score) {
-            return verifier.Check(replay, score);
-        });
+    // Off the main thread: the window keeps drawing while a score is checked.
+    BackgroundChecks checks([&verifier](const std::string& replay,
+                                        int32_t score) { return verifier.Check(replay, score); },
+                            2);
+    run.replaySource = [&recorder](int32_t score) { return recorder.Submitted(score); };
+    run.replayVerifier = [&checks](const std::string& replay, const TournamentMatch&,
+                                   int32_t score) { return checks.Start(replay, score); };
+    // On the virtual clock a later answer (a check's, a server's) is taken on the next frame,
+    // waited for there, so the run (and its replay) repeats whatever the answer's timing.
+    if (app.headless()) run.answerDueAfter = 1;
+    TournamentPlatform::Configure(std::move(run));
     SetSummaryObserver([&recorder](const nlohmann::json& line) { recorder.MatchSummarised(line); });
     if (cl->variableFrames) {
         // The window's uneven frames, drawn from the run's seed so a soak run repeats.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "assets/sound/GeneratedSounds.h"
+#include "assets/sound/SoundSynth.h"
 #include "platform/audio/AudioLibrary.h"
 
 namespace hexpeg {
@@ -12,9 +13,10 @@ using namespace platform;
 AudioClip GameSounds::Get(const std::string& name) {
     static std::map<std::string, AudioClip> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    SoundClipData data = GeneratedSounds::Build(name);
-    if (data.samples.empty()) return {};
-    AudioClip clip = AudioClip::Create(data.name, std::move(data.samples), data.sampleRate);
+    if (!GeneratedSounds::Has(name)) return {};
+    // Synthesised when first heard: a check that plays nothing aloud never makes a sample.
+    AudioClip clip = AudioClip::Deferred(
+        name, [name] { return GeneratedSounds::Build(name).samples; }, SoundSynth::kSampleRate);
     cache[name] = clip;
     return clip;
 }

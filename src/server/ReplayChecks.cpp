@@ -1,110 +1,29 @@
 #include "server/ReplayChecks.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
+#include "app/CheckPool.h"
 #include "app/Compression.h"
-
-extern char** environ;
 
 namespace hexpeg::server {
 
-namespace {
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-/// The child's last "replay: ..." line, which says what differed.
-std::string VerdictLine(const std::string& output) {
-    std::string last;
-    size_t at = 0;
-    while ((at = output.find("replay: ", at)) != std::string::npos) {
-        const size_t end = output.find('\n', at);
-        last = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? output.size() : end;
-    }
-    return last;
-}
-
-}  // namespace
-
 CheckFunction ProcessCheck(std::string exe, int timeoutSeconds) {
-    return [exe = std::move(exe), timeoutSeconds](const std::string& replay) -> CheckVerdict {
-        const int file = memfd_create("hexpeg-check", 0);
-        if (file < 0) return {CheckVerdict::Kind::Retry, "no memory file for the check"};
-        int out[2];
-        if (!WriteAll(file, replay) || pipe2(out, O_CLOEXEC) != 0) {
-            close(file);
-            return {CheckVerdict::Kind::Retry, "the replay could not be handed to the check"};
+    // One worker per core at most, started as checks need them; each checks many replays.
+    const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    auto pool = std::make_shared<CheckPool>(std::move(exe), workers, timeoutSeconds);
+    return [pool](const std::string& replay) -> CheckVerdict {
+        const platform::ReplayVerdict verdict = pool->Check(replay, std::nullopt);
+        switch (verdict.kind) {
+            case platform::ReplayVerdict::Kind::Proven:
+                return {CheckVerdict::Kind::Accepted, ""};
+            case platform::ReplayVerdict::Kind::Refused:
+                return {CheckVerdict::Kind::Refused, "replay: " + verdict.why};
+            case platform::ReplayVerdict::Kind::Unchecked:
+                break;
         }
-        lseek(file, 0, SEEK_SET);
-        const std::string path = "/dev/fd/" + std::to_string(file);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {exe, "--replay", path};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        close(file);  // the child has its own copy
-        if (spawned != 0) {
-            close(out[0]);
-            return {CheckVerdict::Kind::Retry, "the check could not be started"};
-        }
-        // Read its messages until it exits or runs out of time.
-        std::string output;
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-        fcntl(out[0], F_SETFL, O_NONBLOCK);
-        int status = 0;
-        bool exited = false;
-        while (!exited) {
-            char buffer[4096];
-            ssize_t n;
-            while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-                if (output.size() < (1u << 16)) output.append(buffer, static_cast<size_t>(n));
-            exited = waitpid(pid, &status, WNOHANG) == pid;
-            if (!exited && std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                close(out[0]);
-                return {CheckVerdict::Kind::Retry, "the check did not finish in time"};
-            }
-            if (!exited) usleep(2000);
-        }
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-            if (output.size() < (1u << 16)) output.append(buffer, static_cast<size_t>(n));
-        close(out[0]);
-        const std::string line = VerdictLine(output);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            return {CheckVerdict::Kind::Accepted, ""};
-        if (WIFEXITED(status) && (WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 2))
-            return {CheckVerdict::Kind::Refused,
-                    line.empty() ? "the replay does not reproduce the score" : line};
-        return {CheckVerdict::Kind::Retry,
-                "the check failed to run" + (line.empty() ? std::string() : ": " + line)};
+        return {CheckVerdict::Kind::Retry, verdict.why};
     };
 }
 

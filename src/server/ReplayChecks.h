@@ -25,8 +25,9 @@ struct CheckVerdict {
 /// Judges one replay (its raw bytes) against the score it records.
 using CheckFunction = std::function<CheckVerdict(const std::string& replay)>;
 
-/// The check as a child process: `exe --replay FILE`, the replay in a file only the child
-/// can reach (an unlinked memory file), exit 0 reproduces, 3 differs, 2 cannot be judged.
+/// The check in the game's worker processes (`exe --check-worker`, a CheckPool shared by every
+/// caller of the function): the server never runs the game itself, and a replay that crashes
+/// or hangs its worker is only retried later.
 CheckFunction ProcessCheck(std::string exe, int timeoutSeconds = 120);
 
 class ReplayChecks {

@@ -280,6 +280,10 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
          }},
         {"settings.SoundOn: must be a whole number",
          [](nlohmann::json& j) { j["settings"]["SoundOn"] = "on"; }},
+        {"answers[0]: its frame is past the last frame",
+         [](nlohmann::json& j) {
+             j["answers"] = {{true, "", 1u << 30}};
+         }},
         {"frames: must be a non-empty list",
          [](nlohmann::json& j) { j["frames"] = nlohmann::json::array(); }},
         {"frames[3][0]: out of range", [](nlohmann::json& j) { j["frames"][3][0] = -1.0; }},

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "app/CheckPool.h"
 #include "app/Replay.h"
 #include "app/ReplayVerifier.h"
 #include "platform/app/Files.h"
@@ -159,6 +160,37 @@ TEST_F(ReplayVerifierTest, AKillMidCheckLeavesNoFileBehind) {
             EXPECT_EQ(verdict, "the replay check ended on signal 9");
         }
         EXPECT_TRUE(temp.Empty()) << fs::directory_iterator(temp.path)->path();
+    }
+}
+
+// Workers live on from check to check; one that crashes or hangs costs that check alone,
+// reported as not checked, and the next check gets a fresh worker.
+TEST_F(ReplayVerifierTest, AWorkerThatCrashesOrHangsCostsOneCheckAndIsReplaced) {
+    const struct {
+        const char* what;
+        const char* script;
+        std::string verdict;
+    } cases[] = {
+        {"crashes", "kill -SEGV $$", "the replay check ended on signal 11"},
+        {"hangs", "exec sleep 60", "the replay check did not finish within 1 s"},
+        {"talks nonsense", "echo hello", "the replay check failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckPool pool("/bin/sh", 1, 1.0, {"-c", c.script});
+        for (int round = 0; round < 2; ++round) {
+            const auto verdict = pool.Check(Match().replay, Match().score);
+            EXPECT_EQ(verdict.kind, platform::ReplayVerdict::Kind::Unchecked);
+            EXPECT_EQ(verdict.why, c.verdict);
+        }
+    }
+    // The game's own workers answer many checks, each on a fresh engine.
+    CheckPool pool(GameExecutable().string(), 2);
+    for (const int32_t score : {Match().score, Match().score + 1, Match().score}) {
+        const auto verdict = pool.Check(Match().replay, score);
+        EXPECT_EQ(verdict.kind, score == Match().score ? platform::ReplayVerdict::Kind::Proven
+                                                       : platform::ReplayVerdict::Kind::Refused)
+            << verdict.why;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "assets/GameArt.h"
 #include "assets/art/ArtCanvas.h"
@@ -111,6 +112,28 @@ TEST(GeneratedArt, IsDeterministicAndBuildMatchesBuildAll) {
         EXPECT_TRUE(one.image.pixels == SpriteNamed(name).image.pixels) << name;
         EXPECT_EQ(one.pivotY, SpriteNamed(name).pivotY) << name;
     }
+}
+
+// A run that never draws takes each sprite's geometry from a measuring pass: colliders,
+// layouts and touches then stand exactly where the drawn sprite puts them.
+TEST(GeneratedArt, MeasuringGivesEachSpriteItsDrawnGeometry) {
+    for (const ArtSprite& drawn : AllSprites()) {
+        SCOPED_TRACE(drawn.name);
+        const ArtSprite m = GeneratedArt::Measure(drawn.name);
+        EXPECT_EQ(m.image.width, drawn.image.width);
+        EXPECT_EQ(m.image.height, drawn.image.height);
+        EXPECT_EQ(m.pivotX, drawn.pivotX);
+        EXPECT_EQ(m.pivotY, drawn.pivotY);
+        EXPECT_EQ(m.pixelsPerUnit, drawn.pixelsPerUnit);
+        EXPECT_EQ(std::tie(m.tileX, m.tileY, m.tintable),
+                  std::tie(drawn.tileX, drawn.tileY, drawn.tintable));
+        EXPECT_EQ(std::tie(m.sliceLeft, m.sliceRight, m.sliceTop, m.sliceBottom),
+                  std::tie(drawn.sliceLeft, drawn.sliceRight, drawn.sliceTop, drawn.sliceBottom));
+    }
+    // The game's sprites are measured now and drawn when first shown, with the same pixels.
+    const platform::SpritePtr sky = GameArt::Get("sky");
+    EXPECT_EQ(sky->texture()->width(), SpriteNamed("sky").image.width);
+    EXPECT_TRUE(sky->texture()->image().pixels == SpriteNamed("sky").image.pixels);
 }
 
 TEST(GeneratedArt, UnknownNameGivesAnEmptySprite) {

@@ -10,13 +10,30 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+thread_local int tMeasuring = 0;
+
 }  // namespace
+
+ArtCanvas::Measuring::Measuring() {
+    ++tMeasuring;
+}
+
+ArtCanvas::Measuring::~Measuring() {
+    --tMeasuring;
+}
+
+bool ArtCanvas::Measuring::active() {
+    return tMeasuring > 0;
+}
 
 ArtCanvas::ArtCanvas(int width, int height)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       originY_(float(std::max(height, 1))),
-      rgba_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0.0f) {}
+      measuring_(Measuring::active()) {
+    if (!measuring_)
+        rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0.0f);
+}
 
 void ArtCanvas::SetFrame(float originX, float originY, float pixelsPerUnit) {
     originX_ = originX;
@@ -112,6 +129,7 @@ size_t ArtCanvas::Index(int i, int j) const {
 }
 
 void ArtCanvas::Fill(const ArtShape& shape, const ArtColor& color, ArtBlend blend) {
+    if (measuring_) return;
     const float ppu = ppu_;
     ForEachNear(shape, 0.0f, 0.0f, 0.5f / ppu_, [&](int i, int j, float, float, float d) {
         const float cov = std::clamp(0.5f - d * ppu, 0.0f, 1.0f);
@@ -121,6 +139,7 @@ void ArtCanvas::Fill(const ArtShape& shape, const ArtColor& color, ArtBlend blen
 
 void ArtCanvas::Fill(const ArtShape& shape, const ArtShader& shader, ArtBlend blend,
                      bool wantNormal, float normalBlur) {
+    if (measuring_) return;
     const float ppu = ppu_;
     const float px = 1.0f / ppu_;
     if (!wantNormal) {
@@ -184,11 +203,13 @@ void ArtCanvas::Fill(const ArtShape& shape, const ArtShader& shader, ArtBlend bl
 
 void ArtCanvas::Stroke(const ArtShape& shape, float halfWidth, const ArtColor& color,
                        ArtBlend blend) {
+    if (measuring_) return;
     Fill(shape.Outlined(halfWidth), color, blend);
 }
 
 void ArtCanvas::Shadow(const ArtShape& shape, float dx, float dy, float blur, const ArtColor& color,
                        ArtBlend blend) {
+    if (measuring_) return;
     const float b = std::max(blur, 1.0f / ppu_);
     ForEachNear(shape, dx, dy, b, [&](int i, int j, float, float, float d) {
         const float cov = 1.0f - SmoothStep(-b, b, d);
@@ -197,6 +218,7 @@ void ArtCanvas::Shadow(const ArtShape& shape, float dx, float dy, float blur, co
 }
 
 void ArtCanvas::Glow(const ArtShape& shape, float radius, const ArtColor& color, ArtBlend blend) {
+    if (measuring_) return;
     const float r = std::max(radius, 1.0f / ppu_);
     ForEachNear(shape, 0.0f, 0.0f, r, [&](int i, int j, float, float, float d) {
         float cov = 1.0f;
@@ -209,6 +231,7 @@ void ArtCanvas::Glow(const ArtShape& shape, float radius, const ArtColor& color,
 }
 
 void ArtCanvas::Paint(const std::function<ArtColor(float, float)>& color, ArtBlend blend) {
+    if (measuring_) return;
     for (int j = 0; j < height_; ++j) {
         const float y = (originY_ - (float(j) + 0.5f)) / ppu_;
         for (int i = 0; i < width_; ++i)
@@ -217,6 +240,7 @@ void ArtCanvas::Paint(const std::function<ArtColor(float, float)>& color, ArtBle
 }
 
 ArtColor ArtCanvas::PixelAt(int x, int y) const {
+    if (measuring_) return {};
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
     const float* p =
         &rgba_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
@@ -226,6 +250,7 @@ ArtColor ArtCanvas::PixelAt(int x, int y) const {
 }
 
 platform::PixelImage ArtCanvas::ToImage() const {
+    if (measuring_) return platform::PixelImage(width_, height_);
     platform::PixelImage image(width_, height_);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) {

@@ -36,6 +36,19 @@ using ArtShader = std::function<ArtColor(const ArtFragment&)>;
 /// and an origin set by SetFrame; y up.
 class ArtCanvas {
 public:
+    /// While one lives, canvases made on its thread keep only their size and frame: drawing
+    /// on them does nothing and their image comes out transparent. A sprite's geometry is so
+    /// known without drawing it.
+    class Measuring {
+    public:
+        Measuring();
+        ~Measuring();
+        Measuring(const Measuring&) = delete;
+        Measuring& operator=(const Measuring&) = delete;
+        /// Whether one lives on this thread.
+        static bool active();
+    };
+
     /// A transparent canvas; user units = pixels, origin at the bottom-left corner.
     ArtCanvas(int width, int height);
 
@@ -91,7 +104,8 @@ private:
     int width_;
     int height_;
     float originX_ = 0.0f, originY_ = 0.0f, ppu_ = 1.0f;
-    std::vector<float> rgba_;  // premultiplied
+    std::vector<float> rgba_;  // premultiplied; empty while measuring
+    bool measuring_ = false;
 };
 
 }  // namespace hexpeg

@@ -1,5 +1,7 @@
 #include "assets/art/ArtShape.h"
 
+#include "assets/art/ArtCanvas.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -256,7 +258,8 @@ ArtShape ArtShape::UnionAll(const std::vector<ArtShape>& parts) {
 }
 
 ArtShape ArtShape::Baked(float cell, float margin) const {
-    if (!distance_ || cell <= 0.0f) return *this;
+    // Only a drawing needs it fast, and measuring draws nothing.
+    if (!distance_ || cell <= 0.0f || ArtCanvas::Measuring::active()) return *this;
     const ArtBounds box = bounds_.Expanded(margin);
     const int nx = std::max(2, int(std::ceil((box.x1 - box.x0) / cell)) + 1);
     const int ny = std::max(2, int(std::ceil((box.y1 - box.y0) / cell)) + 1);

@@ -169,6 +169,11 @@ ArtSprite GeneratedArt::Build(const std::string& name) {
     return unknown;
 }
 
+ArtSprite GeneratedArt::Measure(const std::string& name) {
+    const ArtCanvas::Measuring measuring;
+    return Build(name);
+}
+
 const std::vector<std::string>& GeneratedArt::Names() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;

@@ -19,6 +19,9 @@ public:
     static std::vector<ArtSprite> BuildAll();
     /// Draws one sprite; an unknown name gives a sprite with that name and an empty image.
     static ArtSprite Build(const std::string& name);
+    /// Build's sprite with its size, pivot, density, tiling and borders but transparent
+    /// pixels: what a run that never draws needs, at a small part of the cost.
+    static ArtSprite Measure(const std::string& name);
     /// Every sprite name, in a fixed order.
     static const std::vector<std::string>& Names();
 };

@@ -876,6 +876,12 @@ SoundClipData GeneratedSounds::Build(const std::string& name) {
     return {name, S::kSampleRate, {}, false};
 }
 
+bool GeneratedSounds::Has(const std::string& name) {
+    for (const Entry& e : kClips)
+        if (name == e.name) return true;
+    return false;
+}
+
 const std::vector<std::string>& GeneratedSounds::Names() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;

@@ -37,6 +37,8 @@ public:
     static SoundClipData Build(const std::string& name);
     /// The names of all clips.
     static const std::vector<std::string>& Names();
+    /// Whether a clip has that name (each has samples).
+    static bool Has(const std::string& name);
     /// The names of the wood hits, the set a metal-peg hit picks from at random.
     static const std::vector<std::string>& WoodHitClipNames();
 };

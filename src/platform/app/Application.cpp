@@ -101,6 +101,7 @@ Application::Application(ApplicationOptions options)
     // Only a window run has devices worth looking for: headless sound is mixed into memory,
     // headless pulses are just recorded.
     AudioSystem::Current().SetTryDevice(!options_.headless);
+    AudioSystem::Current().SetSilent(options_.noAudio);
     HapticsSystem::Current().SetTryDevice(!options_.headless);
     if (!options_.screenshotDir.empty()) {
         std::error_code ec;

@@ -31,6 +31,9 @@ struct ApplicationOptions {
     uint64_t maxFrames = 0;
     /// Headless only: draw no frame at all, not even for screenshots (fast tests).
     bool noRender = false;
+    /// No sound device and no mixing: sounds are recorded as played, and their samples are
+    /// never made (a replay check).
+    bool noAudio = false;
     std::string title = "Hexpeg";
 };
 

@@ -13,7 +13,46 @@ namespace {
 std::atomic<uint64_t> gNextClipId{1};
 const std::string kNoName;
 const std::vector<float> kNoSamples;
+
+// One NaN would poison the whole mix.
+void Sanitise(std::vector<float>& samples) {
+    for (float& s : samples)
+        if (!std::isfinite(s)) s = 0.0f;
+}
 }  // namespace
+
+AudioClip AudioClip::Deferred(std::string name, std::function<std::vector<float>()> make,
+                              int sampleRate) {
+    if (sampleRate <= 0 || !make) return Create(std::move(name), {}, sampleRate);
+    std::shared_future<std::vector<float>> making;
+    if (Engine::Exists() && AudioSystem::Current().output() != AudioOutput::Silent) {
+        try {
+            making = std::async(std::launch::async, make).share();
+            make = nullptr;
+        } catch (const std::system_error&) {
+            // No thread to spare: made on first use instead.
+        }
+    }
+    AudioClip clip;
+    clip.data_ = std::make_shared<const Data>(
+        Data{gNextClipId.fetch_add(1), std::move(name), sampleRate, {}, std::move(make), making});
+    return clip;
+}
+
+const std::vector<float>& AudioClip::Data::Samples() const {
+    if (making.valid()) {
+        samples = making.get();
+        making = {};
+        make = nullptr;
+        Sanitise(samples);
+    } else if (make) {
+        const auto made = std::move(make);
+        make = nullptr;
+        samples = made();
+        Sanitise(samples);
+    }
+    return samples;
+}
 
 AudioClip AudioClip::Create(std::string name, std::vector<float> samples, int sampleRate) {
     if (sampleRate <= 0) {
@@ -22,13 +61,10 @@ AudioClip AudioClip::Create(std::string name, std::vector<float> samples, int sa
         samples.clear();
         sampleRate = 44100;
     }
-    // One NaN would poison the whole mix.
-    for (float& s : samples)
-        if (!std::isfinite(s)) s = 0.0f;
-
+    Sanitise(samples);
     AudioClip clip;
-    clip.data_ = std::make_shared<const Data>(
-        Data{gNextClipId.fetch_add(1), std::move(name), sampleRate, std::move(samples)});
+    clip.data_ = std::make_shared<const Data>(Data{
+        gNextClipId.fetch_add(1), std::move(name), sampleRate, std::move(samples), nullptr, {}});
     // Upload now so the first play does not stall a frame (a music track is megabytes).
     if (Engine::Exists()) AudioSystem::Current().Preload(clip);
     return clip;
@@ -43,16 +79,20 @@ int AudioClip::sampleRate() const {
 }
 
 std::size_t AudioClip::sampleCount() const {
-    return data_ ? data_->samples.size() : 0;
+    return data_ ? data_->Samples().size() : 0;
 }
 
 float AudioClip::length() const {
     if (!data_) return 0.0f;
-    return static_cast<float>(static_cast<double>(data_->samples.size()) / data_->sampleRate);
+    return static_cast<float>(static_cast<double>(data_->Samples().size()) / data_->sampleRate);
 }
 
 const std::vector<float>& AudioClip::samples() const {
-    return data_ ? data_->samples : kNoSamples;
+    return data_ ? data_->Samples() : kNoSamples;
+}
+
+bool AudioClip::hasSamples() const {
+    return data_ && (data_->make || data_->making.valid() || !data_->samples.empty());
 }
 
 }  // namespace hexpeg::platform

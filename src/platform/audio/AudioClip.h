@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,13 @@ public:
     /// Mono samples in [-1, 1] at `sampleRate` Hz. Non-finite samples become 0; a sample rate
     /// of 0 or less keeps the name but no samples (and logs a warning).
     static AudioClip Create(std::string name, std::vector<float> samples, int sampleRate = 44100);
+    /// A clip whose samples `make` synthesises once: on a thread of its own at once while a
+    /// sound is heard (a window), so that neither the start nor the first play waits long;
+    /// otherwise on their first use (a buffer, its length), so that a run that plays nothing
+    /// aloud never makes them. `make` must be safe on another thread. Counts as having samples
+    /// until made.
+    static AudioClip Deferred(std::string name, std::function<std::vector<float>()> make,
+                              int sampleRate = 44100);
 
     /// False for an empty clip.
     explicit operator bool() const { return data_ != nullptr; }
@@ -33,6 +42,8 @@ public:
     float length() const;
     /// The mono samples.
     const std::vector<float>& samples() const;
+    /// Whether it has samples, without making a deferred clip's.
+    bool hasSamples() const;
 
     /// Same clip (not merely equal samples); two empty clips are the same.
     bool operator==(const AudioClip& other) const { return data_ == other.data_; }
@@ -44,7 +55,11 @@ private:
         uint64_t id;  // never reused, so a device buffer can be keyed by it
         std::string name;
         int sampleRate;
-        std::vector<float> samples;
+        mutable std::vector<float> samples;
+        mutable std::function<std::vector<float>()> make;       // until the samples are made
+        mutable std::shared_future<std::vector<float>> making;  // or while a thread makes them
+
+        const std::vector<float>& Samples() const;
     };
 
     std::shared_ptr<const Data> data_;

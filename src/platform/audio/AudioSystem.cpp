@@ -33,7 +33,9 @@ struct Channel {
     // Silent output has no source to ask, so isPlaying is worked out from the clip's length.
     bool silentPlaying = false;
     bool silentLoop = false;
-    double silentEnd = 0.0;  // unscaled seconds
+    AudioClip silentClip;  // playing since silentStart (unscaled seconds) at silentPitch
+    double silentStart = 0.0;
+    float silentPitch = 1.0f;
 };
 
 struct Buffer {
@@ -154,22 +156,23 @@ struct AudioSystem::Impl {
     // The clip's buffer, uploaded on first need; 0 when it cannot sound.
     ALuint BufferFor(const AudioClip::Data& data,
                      const std::shared_ptr<const AudioClip::Data>& ref) {
-        if (!live() || data.samples.empty()) return 0;
+        if (!live() || data.Samples().empty()) return 0;
         auto it = buffers.find(data.id);
         if (it != buffers.end()) return it->second.id;
         alGetError();
         ALuint id = 0;
         alGenBuffers(1, &id);
         if (alGetError() != AL_NO_ERROR) return 0;
-        const auto count = static_cast<ALsizei>(data.samples.size());
+        const std::vector<float>& samples = data.Samples();
+        const auto count = static_cast<ALsizei>(samples.size());
         if (floatBuffers) {
-            alBufferData(id, AL_FORMAT_MONO_FLOAT32, data.samples.data(),
+            alBufferData(id, AL_FORMAT_MONO_FLOAT32, samples.data(),
                          count * static_cast<ALsizei>(sizeof(float)), data.sampleRate);
         } else {
-            std::vector<int16_t> pcm(data.samples.size());
+            std::vector<int16_t> pcm(samples.size());
             for (std::size_t i = 0; i < pcm.size(); ++i)
                 pcm[i] = static_cast<int16_t>(
-                    std::lrint(std::clamp(data.samples[i], -1.0f, 1.0f) * 32767.0f));
+                    std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
             alBufferData(id, AL_FORMAT_MONO16, pcm.data(),
                          count * static_cast<ALsizei>(sizeof(int16_t)), data.sampleRate);
         }
@@ -249,7 +252,9 @@ void AudioSystem::Open(const AudioOutputOptions& options) {
             Log::Info("No sound device opened; sound is mixed into memory and not heard.");
         }
     }
-    if (!m.live()) {
+    if (options.silent) {
+        m.output = AudioOutput::Silent;
+    } else if (!m.live()) {
         if (m.OpenLoopback()) {
             m.output = AudioOutput::Loopback;
         } else {
@@ -289,6 +294,7 @@ void AudioSystem::EnsureOpen() {
     if (impl_->opened) return;
     AudioOutputOptions options;
     options.tryDevice = tryDevice_;
+    options.silent = silent_;
     Open(options);
 }
 
@@ -382,9 +388,13 @@ void AudioSystem::StartMusic(AudioSource& source) {
     Record(source, clip, source.gain(), false);
     Channel& channel = m.channels[ChannelOf(source) - 1];
     if (!m.live()) {
-        channel.silentPlaying = clip.sampleCount() > 0;
+        channel.silentPlaying = clip.hasSamples();
         channel.silentLoop = source.loop();
-        channel.silentEnd = Time::unscaledTime() + clip.length() / source.pitch();
+        // Its end is worked out when asked: a loop never ends, so a looping clip's samples
+        // are never made for it.
+        channel.silentClip = clip;
+        channel.silentStart = Time::unscaledTime();
+        channel.silentPitch = source.pitch();
         return;
     }
     const ALuint buffer = m.BufferFor(*clip.data_, clip.data_);
@@ -414,7 +424,9 @@ bool AudioSystem::MusicPlaying(const AudioSource& source) {
     const Channel& channel = impl_->channels[source.channel_ - 1];
     if (!impl_->live())
         return channel.silentPlaying &&
-               (channel.silentLoop || Time::unscaledTime() < channel.silentEnd);
+               (channel.silentLoop ||
+                Time::unscaledTime() <
+                    channel.silentStart + channel.silentClip.length() / channel.silentPitch);
     return IsPlaying(channel.music.source);
 }
 

@@ -31,6 +31,8 @@ struct AudioOutputOptions {
     bool simulateNoLoopback = false;
     /// Tests: upload clips as 16-bit samples even where float samples are supported.
     bool forcePcm16 = false;
+    /// No device and no mixing at all (a replay check): plays are only recorded.
+    bool silent = false;
 };
 
 /// One recorded play, PlayOneShot or Play.
@@ -73,6 +75,9 @@ public:
     /// window runs, which open it at their first Update; off by default: loopback from the
     /// start). Takes effect at the next opening.
     void SetTryDevice(bool tryDevice) { tryDevice_ = tryDevice; }
+    /// No output and no mixing at all (a replay check hears nothing); takes effect at the
+    /// next opening.
+    void SetSilent(bool silent) { silent_ = silent; }
 
     /// Closes the current output (stopping every sound) and opens one as `options` say. Clips
     /// and sources carry over; their device objects are made again on their next play.
@@ -123,6 +128,7 @@ private:
     std::vector<AudioPlay> plays_;
     bool autoRender_ = true;
     bool tryDevice_ = false;
+    bool silent_ = false;
 };
 
 }  // namespace hexpeg::platform

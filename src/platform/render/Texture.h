@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,9 +35,19 @@ public:
     static std::shared_ptr<Texture> FromImage(PixelImage image,
                                               TextureWrapMode wrap = TextureWrapMode::Clamp,
                                               FilterMode filter = FilterMode::Bilinear);
+    /// A width × height texture whose pixels `make` draws on their first use (a draw, a read
+    /// or an edit), once: a run that never draws it never pays for them. An image of another
+    /// size than declared becomes a transparent one of the declared size, which its sprites
+    /// were cut from.
+    static std::shared_ptr<Texture> Deferred(int width, int height,
+                                             std::function<PixelImage()> make,
+                                             TextureWrapMode wrap = TextureWrapMode::Clamp,
+                                             FilterMode filter = FilterMode::Bilinear);
 
-    int width() const { return image_.width; }          ///< texels
-    int height() const { return image_.height; }        ///< texels
+    int width() const { return width_; }    ///< texels
+    int height() const { return height_; }  ///< texels
+    /// Whether the pixels exist yet (false for a deferred texture until its first use).
+    bool made() const { return !make_; }
     TextureWrapMode wrapMode() const { return wrap_; }  ///< Clamp by default
     /// Takes effect at the next draw (no Apply needed).
     void SetWrapMode(TextureWrapMode wrap);
@@ -52,7 +63,10 @@ public:
     /// Replaces every pixel (and possibly the size); visible after Apply().
     void SetImage(PixelImage image);
     /// The pixels, rows top first.
-    const PixelImage& image() const { return image_; }
+    const PixelImage& image() const {
+        if (make_) Make();
+        return image_;
+    }
     /// Publishes pixel edits to every renderer (they re-upload on their next draw).
     void Apply() { ++version_; }
 
@@ -63,7 +77,11 @@ public:
     std::string name;  ///< for logs and tests
 
 private:
-    PixelImage image_;
+    void Make() const;
+
+    mutable PixelImage image_;
+    mutable std::function<PixelImage()> make_;  // until the pixels are made
+    int width_ = 1, height_ = 1;
     TextureWrapMode wrap_;
     FilterMode filter_;
     uint64_t id_;

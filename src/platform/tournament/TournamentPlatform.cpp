@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <random>
+#include <variant>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -82,15 +83,21 @@ struct TournamentPlatform::State {
     std::vector<Pending> pending;
     std::vector<Pending> due;  // reused by Pump
     ReplaySource replaySource;
-    ReplayVerifier replayVerifier;
-    /// A submission a backend answers later, waiting for its answer.
+    PendingReplayVerifier replayVerifier;
+    /// Who waits for a submission's answer.
+    struct Waiter {
+        std::function<void()> onSuccess;
+        std::function<void(std::string)> onFailure;
+    };
+    /// A submission answered later (a replay check's verdict, a server's answer), looked for
+    /// once a frame. Another submission of the same score meanwhile waits for the same answer.
     struct Waiting {
         int64_t key;
         int32_t score;
-        std::shared_ptr<PendingAnswer<SubmitOutcome>> answer;
         uint64_t frame;  // asked during this frame
-        std::function<void()> onSuccess;
-        std::function<void(std::string)> onFailure;
+        /// Takes the answer once it is in (or due) and settles the entry by it; nothing before.
+        std::function<std::optional<SubmitOutcome>(State&, const Waiting&)> take;
+        std::vector<Waiter> waiters;
     };
     std::vector<Waiting> waiting;
     std::shared_ptr<PendingAnswer<MatchGrant>> grant;  // a match asked for, not handed out yet
@@ -104,34 +111,71 @@ struct TournamentPlatform::State {
 
     bool heldSettled = false;
 
-    /// Once a run: the scores earlier runs held while their check ran, checked again.
+    /// Once a run: the scores earlier runs held while their check ran, checked again (in
+    /// the background; settled by Pump as their verdicts come in).
     void SettleHeldScores();
-    /// The replay check of a submission; on success `replay` holds what proved the score.
-    SubmitOutcome CheckReplay(Entry& entry, int32_t score, std::string& replay);
+    void SettleHeld();
+    std::vector<std::pair<HeldSubmission, PendingVerdict>> heldChecks;
+    Waiting* WaitingFor(int64_t key, int32_t score) {
+        for (Waiting& w : waiting)
+            if (w.key == key && w.score == score) return &w;
+        return nullptr;
+    }
+    /// Waits for the answer of `answer`, asked now, for a submission of `score`.
+    template <class T>
+    void Await(int64_t key, int32_t score, std::shared_ptr<PendingAnswer<T>> answer,
+               std::function<std::optional<SubmitOutcome>(State&, const Waiting&, T)> settle,
+               Waiter waiter) {
+        waiting.push_back({key,
+                           score,
+                           Engine::Get().clock().frameCount,
+                           [answer = std::move(answer), settle = std::move(settle)](
+                               State& s, const Waiting& w) -> std::optional<SubmitOutcome> {
+                               std::optional<T> value = s.Take(*answer, w.frame);
+                               if (!value) return std::nullopt;
+                               return settle(s, w, std::move(*value));
+                           },
+                           {std::move(waiter)}});
+    }
+    /// The replay check of a submission, begun: its outcome when it needs no re-run (refused
+    /// or proven before), otherwise the re-run's verdict, pending.
+    std::variant<SubmitOutcome, PendingVerdict> BeginCheck(Entry& entry, int32_t score);
+    /// The outcome of a re-run's verdict; on success `replay` holds what proved the score.
+    SubmitOutcome FinishCheck(Entry& entry, int32_t score, const ReplayVerdict& verdict,
+                              std::string& replay);
+    /// A checked score stored (or not) and the entry settled by it.
+    SubmitOutcome Store(Entry& entry, int32_t score, SubmitOutcome outcome,
+                        const std::string& replay);
     /// The replay of a submission of `score`, taken with its first one; empty when none.
-    std::string ReplayOf(Entry& entry, int32_t score);
+    std::string ReplayOf(Entry& entry, int32_t score) {
+        const std::string* kept = KeptReplay(entry, score);
+        return kept ? *kept : std::string();
+    }
+    /// That replay as kept, or nullptr when none was recorded.
+    const std::string* KeptReplay(Entry& entry, int32_t score);
     /// Where the entry stands after an answer to a submission of `score`.
     void Settle(Entry& entry, int32_t score, const SubmitOutcome& outcome);
     /// Frame step 1, after the notifications: later answers that are in.
     void TakeAnswers();
     /// The match takes the screen: the seeded random, its entry, and the notification.
     void StartMatch(TournamentMatch match);
-    /// A later answer once it is in; on a virtual clock it is waited for on its due frame.
+    /// A later answer once it is in. On a virtual clock it is taken on its due frame exactly,
+    /// an early one included, and waited for there: that is what makes a run repeat.
     template <class T>
     std::optional<T> Take(const PendingAnswer<T>& answer, uint64_t asked) const {
-        if (std::optional<T> value = answer.Peek()) return value;
-        if (answerDueAfter && Engine::Get().clock().frameCount >= asked + *answerDueAfter)
-            return answer.Wait();
+        if (!answerDueAfter) return answer.Peek();
+        if (Engine::Get().clock().frameCount >= asked + *answerDueAfter) return answer.Wait();
         return std::nullopt;
     }
 };
 
-std::string TournamentPlatform::State::ReplayOf(Entry& entry, int32_t score) {
+const std::string* TournamentPlatform::State::KeptReplay(Entry& entry, int32_t score) {
     auto kept = entry.replays.find(score);
+    // Only the latest match is being recorded; an earlier one's retry checks what it took.
     if (kept == entry.replays.end() && replaySource && entry.match.attempt == latestId)
         if (std::optional<std::string> text = replaySource(score))
             kept = entry.replays.emplace(score, std::move(*text)).first;
-    return kept == entry.replays.end() ? std::string() : kept->second;
+    return kept == entry.replays.end() ? nullptr : &kept->second;
 }
 
 void TournamentPlatform::State::Settle(Entry& entry, int32_t score, const SubmitOutcome& outcome) {
@@ -176,26 +220,31 @@ void TournamentPlatform::State::StartMatch(TournamentMatch match) {
     });
 }
 
-SubmitOutcome TournamentPlatform::State::CheckReplay(Entry& entry, int32_t score,
-                                                     std::string& replay) {
-    if (auto it = entry.refused.find(score); it != entry.refused.end()) return {false, it->second};
-    auto kept = entry.replays.find(score);
-    // Only the latest match is being recorded; an earlier one's retry checks what it took.
-    if (kept == entry.replays.end() && replaySource && entry.match.attempt == latestId)
-        if (std::optional<std::string> text = replaySource(score))
-            kept = entry.replays.emplace(score, std::move(*text)).first;
-    if (kept != entry.replays.end() && entry.proven[score]) {
-        replay = kept->second;
-        return {};
-    }
+std::variant<SubmitOutcome, TournamentPlatform::PendingVerdict>
+TournamentPlatform::State::BeginCheck(Entry& entry, int32_t score) {
+    if (auto it = entry.refused.find(score); it != entry.refused.end())
+        return SubmitOutcome{false, it->second};
+    const std::string* replay = KeptReplay(entry, score);
+    if (!replay)
+        return PendingAnswer<ReplayVerdict>::Ready(
+            ReplayVerdict::Refuse("there is no replay of the match to check the score against"));
+    if (entry.proven[score]) return SubmitOutcome{};
     // Kept in the store first: a process that dies during the check loses nothing.
-    if (kept != entry.replays.end()) backend().HoldScore(entry.match, score, kept->second);
-    const ReplayVerdict verdict =
-        kept != entry.replays.end()
-            ? replayVerifier(kept->second, entry.match, score)
-            : ReplayVerdict::Refuse("there is no replay of the match to check the score against");
+    backend().HoldScore(entry.match, score, *replay);
+    PendingVerdict verdict = replayVerifier(*replay, entry.match, score);
+    if (!verdict)
+        verdict = PendingAnswer<ReplayVerdict>::Ready(
+            ReplayVerdict::Unchecked("the replay check could not be started"));
+    return verdict;
+}
+
+SubmitOutcome TournamentPlatform::State::FinishCheck(Entry& entry, int32_t score,
+                                                     const ReplayVerdict& verdict,
+                                                     std::string& replay) {
+    const auto kept = entry.replays.find(score);
     switch (verdict.kind) {
         case ReplayVerdict::Kind::Proven:
+            if (kept == entry.replays.end()) break;
             entry.proven[score] = true;
             replay = kept->second;
             return {};
@@ -214,24 +263,44 @@ SubmitOutcome TournamentPlatform::State::CheckReplay(Entry& entry, int32_t score
     return {false, why};
 }
 
+SubmitOutcome TournamentPlatform::State::Store(Entry& entry, int32_t score, SubmitOutcome outcome,
+                                               const std::string& replay) {
+    if (outcome.ok)
+        outcome = replay.empty() ? backend().SubmitScore(entry.match, score)
+                                 : backend().SubmitScoreWithReplay(entry.match, score, replay);
+    Settle(entry, score, outcome);
+    return outcome;
+}
+
 void TournamentPlatform::State::SettleHeldScores() {
     if (heldSettled || !replayVerifier) return;
     heldSettled = true;
-    for (const HeldSubmission& held : backend().HeldScores()) {
-        const ReplayVerdict verdict = replayVerifier(held.replay, held.match, held.score);
+    for (HeldSubmission& held : backend().HeldScores()) {
+        PendingVerdict verdict = replayVerifier(held.replay, held.match, held.score);
+        if (verdict) heldChecks.push_back({std::move(held), std::move(verdict)});
+    }
+    SettleHeld();
+}
+
+void TournamentPlatform::State::SettleHeld() {
+    std::erase_if(heldChecks, [&](const std::pair<HeldSubmission, PendingVerdict>& h) {
+        const auto& [held, pendingVerdict] = h;
+        const std::optional<ReplayVerdict> verdict = pendingVerdict->Peek();
+        if (!verdict) return false;
         const std::string what = "Tournament: held score " + std::to_string(held.score) +
                                  " of an earlier match " + std::to_string(held.match.id) + " ";
-        if (verdict.kind == ReplayVerdict::Kind::Unchecked) {
+        if (verdict->kind == ReplayVerdict::Kind::Unchecked) {
             Log::Warning(what +
-                         "still not checked (tried again at the next start): " + verdict.why);
-            continue;
+                         "still not checked (tried again at the next start): " + verdict->why);
+            return true;
         }
         const std::string refusal =
-            verdict.kind == ReplayVerdict::Kind::Refused ? "score refused: " + verdict.why : "";
+            verdict->kind == ReplayVerdict::Kind::Refused ? "score refused: " + verdict->why : "";
         if (!refusal.empty()) Log::Warning(what + refusal);
         const SubmitOutcome outcome = backend().SettleHeldScore(held, refusal);
         if (!outcome.ok) Log::Warning(what + outcome.reason);
-    }
+        return true;
+    });
 }
 
 TournamentPlatform::State* TournamentPlatform::S() {
@@ -281,6 +350,11 @@ void TournamentPlatform::SubmitScoreFor(int64_t attempt, int32_t score,
         outcome = {false, s->latestId ? "no such match to score" : "no match has been played"};
     } else if (entry->state == MatchState::Aborted) {
         outcome = {false, "the match was aborted"};
+    } else if (State::Waiting* asked = entry->state != MatchState::Submitted
+                                           ? s->WaitingFor(attempt, score)
+                                           : nullptr) {
+        asked->waiters.push_back({std::move(onSuccess), std::move(onFailure)});
+        return;
     } else if (entry->state != MatchState::Submitted && s->backend().ChecksReplays()) {
         // The backend proves the score itself: the replay goes with it, checked there.
         const auto refused = entry->refused.find(score);
@@ -291,9 +365,13 @@ void TournamentPlatform::SubmitScoreFor(int64_t attempt, int32_t score,
         if (later) {
             if (!entry->pending) entry->pending = PendingScore{attempt, score, "sending the score"};
             ++s->revision;
-            s->waiting.push_back({attempt, score, std::move(later),
-                                  Engine::Get().clock().frameCount, std::move(onSuccess),
-                                  std::move(onFailure)});
+            s->Await<SubmitOutcome>(attempt, score, std::move(later),
+                                    [](State& now, const State::Waiting& w, SubmitOutcome answer) {
+                                        if (State::Entry* e = now.Find(w.key))
+                                            now.Settle(*e, w.score, answer);
+                                        return answer;
+                                    },
+                                    {std::move(onSuccess), std::move(onFailure)});
             return;
         }
         if (refused != entry->refused.end())
@@ -306,13 +384,35 @@ void TournamentPlatform::SubmitScoreFor(int64_t attempt, int32_t score,
     } else {
         std::string replay;
         // A match already scored keeps its score; there is nothing more to check.
-        if (s->replayVerifier && entry->state != MatchState::Submitted)
-            outcome = s->CheckReplay(*entry, score, replay);
-        if (outcome.ok)
-            outcome = replay.empty()
-                          ? s->backend().SubmitScore(entry->match, score)
-                          : s->backend().SubmitScoreWithReplay(entry->match, score, replay);
-        s->Settle(*entry, score, outcome);
+        if (s->replayVerifier && entry->state != MatchState::Submitted) {
+            auto begun = s->BeginCheck(*entry, score);
+            if (auto* decided = std::get_if<SubmitOutcome>(&begun)) {
+                outcome = std::move(*decided);
+                if (outcome.ok) replay = entry->replays[score];
+            } else if (auto verdict = s->answerDueAfter ? std::nullopt
+                                                        : std::get<PendingVerdict>(begun)->Peek()) {
+                // Already in (a check made at once): taken now, as before there were later ones.
+                outcome = s->FinishCheck(*entry, score, *verdict, replay);
+            } else {
+                entry->pending = PendingScore{attempt, score, "checking its replay"};
+                ++s->revision;
+                s->Await<ReplayVerdict>(
+                    attempt, score, std::get<PendingVerdict>(std::move(begun)),
+                    [](State& now, const State::Waiting& w,
+                       ReplayVerdict verdict) -> std::optional<SubmitOutcome> {
+                        State::Entry* e = now.Find(w.key);
+                        if (!e) return SubmitOutcome{false, "no such match to score"};
+                        if (e->state == MatchState::Aborted)
+                            return SubmitOutcome{false, "the match was aborted"};
+                        std::string proved;
+                        SubmitOutcome checked = now.FinishCheck(*e, w.score, verdict, proved);
+                        return now.Store(*e, w.score, std::move(checked), proved);
+                    },
+                    {std::move(onSuccess), std::move(onFailure)});
+                return;
+            }
+        }
+        outcome = s->Store(*entry, score, std::move(outcome), replay);
     }
     s->Queue([outcome = std::move(outcome), onSuccess = std::move(onSuccess),
               onFailure = std::move(onFailure)] {
@@ -425,6 +525,17 @@ void TournamentPlatform::SetNextMatchId(int64_t id) {
 }
 
 void TournamentPlatform::SetReplayCheck(ReplaySource source, ReplayVerifier verifier) {
+    PendingReplayVerifier pending;
+    if (verifier)
+        pending = [verifier = std::move(verifier)](const std::string& replay,
+                                                   const TournamentMatch& match, int32_t score) {
+            return PendingAnswer<ReplayVerdict>::Ready(verifier(replay, match, score));
+        };
+    SetPendingReplayCheck(std::move(source), std::move(pending));
+}
+
+void TournamentPlatform::SetPendingReplayCheck(ReplaySource source,
+                                               PendingReplayVerifier verifier) {
     State* s = S();
     if (!s) return;
     if (!source || !verifier) source = nullptr, verifier = nullptr;
@@ -455,6 +566,7 @@ std::optional<int32_t> TournamentPlatform::acceptedScore() {
 void TournamentPlatform::Pump() {
     State* s = S();
     if (!s) return;
+    if (!s->heldChecks.empty()) s->SettleHeld();
     if (s->pending.empty()) return s->TakeAnswers();
     const uint64_t frame = Engine::Get().clock().frameCount;
     // Take the due ones out before delivering: a notification may queue more or pump again.
@@ -488,21 +600,24 @@ void TournamentPlatform::State::TakeAnswers() {
             }
         }
     // Taken out before delivering: a failure's callback may submit again.
-    std::vector<std::pair<Waiting, SubmitOutcome>> answered;
-    std::erase_if(waiting, [&](Waiting& w) {
-        std::optional<SubmitOutcome> outcome = Take(*w.answer, w.frame);
-        if (!outcome) return false;
-        answered.emplace_back(std::move(w), std::move(*outcome));
-        return true;
-    });
-    for (auto& [w, outcome] : answered) {
-        if (Entry* entry = Find(w.key)) Settle(*entry, w.score, outcome);
-        if (outcome.ok) {
-            if (w.onSuccess) w.onSuccess();
-        } else if (w.onFailure) {
-            w.onFailure(outcome.reason);
+    std::vector<std::pair<std::vector<Waiter>, SubmitOutcome>> answered;
+    for (std::size_t i = 0; i < waiting.size();) {
+        std::optional<SubmitOutcome> outcome = waiting[i].take(*this, waiting[i]);
+        if (!outcome) {
+            ++i;
+            continue;
         }
+        answered.emplace_back(std::move(waiting[i].waiters), std::move(*outcome));
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    for (auto& [waiters, outcome] : answered)
+        for (Waiter& w : waiters) {
+            if (outcome.ok) {
+                if (w.onSuccess) w.onSuccess();
+            } else if (w.onFailure) {
+                w.onFailure(outcome.reason);
+            }
+        }
 }
 
 TournamentPlatform::Screen TournamentPlatform::screen() {
@@ -629,6 +744,16 @@ std::optional<std::string> TournamentPlatform::PlayRefusal() {
     State* s = S();
     if (!s || !s->beginRefused || s->grant) return std::nullopt;
     return s->beginFailure;
+}
+
+void TournamentPlatform::Configure(RunConfig config) {
+    SetRunSeed(config.seed);
+    if (config.backend)
+        SetBackend(std::move(config.backend));
+    else
+        SetStorePath(config.storePath);
+    SetPendingReplayCheck(std::move(config.replaySource), std::move(config.replayVerifier));
+    SetAnswerDueAfter(config.answerDueAfter);
 }
 
 void TournamentPlatform::SetAnswerDueAfter(std::optional<uint64_t> frames) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/tournament/MatchDelegate.h"
+#include "platform/tournament/PendingAnswer.h"
 #include "platform/tournament/TournamentBackend.h"
 #include "platform/tournament/TournamentMatch.h"
 
@@ -127,10 +128,32 @@ public:
     /// with "score not checked yet: <why>", and the next try checks again. Empty functions
     /// switch the check off.
     static void SetReplayCheck(ReplaySource source, ReplayVerifier verifier);
-    /// On a virtual clock (headless) a run must repeat: an answer a backend gives later is
-    /// then taken on the `frames`-th frame after it was asked for, waited for there if it is
-    /// not in yet. Nothing (the default, a window): on the first frame it is in.
+    /// A verdict the check works out off the main thread.
+    using PendingVerdict = std::shared_ptr<PendingAnswer<ReplayVerdict>>;
+    using PendingReplayVerifier = std::function<PendingVerdict(
+        const std::string& replay, const TournamentMatch& match, int32_t score)>;
+    /// SetReplayCheck for a check that answers later: the submission waits for it without
+    /// holding up the frame (its score shows as pending, "checking its replay"), and its
+    /// success or failure is delivered on the frame Pump takes the verdict, as a backend's
+    /// later answer is. Another submission of the same score meanwhile waits for the same
+    /// verdict. An answer that is there when the check starts is taken at once, as
+    /// SetReplayCheck's, unless answers are due on a fixed frame.
+    static void SetPendingReplayCheck(ReplaySource source, PendingReplayVerifier verifier);
+    /// On a virtual clock (headless) a run must repeat: every later answer (a backend's, a
+    /// replay check's) is then taken on the `frames`-th frame after it was asked for, neither
+    /// earlier nor later (waited for there if it is not in yet). Nothing (the default, a
+    /// window): on the first frame it is in.
     static void SetAnswerDueAfter(std::optional<uint64_t> frames);
+    /// How a run uses the platform, handed in whole before Launch: the setters above, at once.
+    struct RunConfig {
+        std::optional<uint64_t> seed;                // SetRunSeed
+        std::string storePath = ":memory:";          // SetStorePath, unless a backend is given
+        std::shared_ptr<TournamentBackend> backend;  // SetBackend
+        ReplaySource replaySource;                   // with replayVerifier: SetPendingReplayCheck
+        PendingReplayVerifier replayVerifier;
+        std::optional<uint64_t> answerDueAfter;  // SetAnswerDueAfter
+    };
+    static void Configure(RunConfig config);
     /// Told of each match as its match-will-begin notification is delivered, just before the
     /// delegate (replays start and seed here).
     static void SetMatchBeginObserver(std::function<void(const TournamentMatch&)> observer);
@@ -140,7 +163,8 @@ public:
         std::function<void(int32_t score, const SubmitOutcome& outcome)> observer);
 
     /// Frame step 3, after input: delivers the notifications queued on earlier frames, in the
-    /// order they were queued. Those queued meanwhile wait for the next frame.
+    /// order they were queued (those queued meanwhile wait for the next frame), then takes the
+    /// later answers that are in (or due).
     static void Pump();
 
     // Queries, for the views and tests.

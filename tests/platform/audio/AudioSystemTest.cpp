@@ -166,6 +166,39 @@ TEST_F(AudioSystemTest, WithoutADeviceTheGameGoesOn) {
     EXPECT_NE(audio.output(), AudioOutput::Silent);
 }
 
+// A replay check plays its sounds to no one: they are recorded, and a clip made on first use
+// is never made for it, looping music included; a clip that ends still ends on time.
+TEST_F(AudioSystemTest, TheSilentOutputRecordsPlaysWithoutMakingDeferredClips) {
+    audio.Open({.silent = true});
+    EXPECT_EQ(audio.output(), AudioOutput::Silent);
+    int made = 0;
+    auto deferred = [&](const std::string& name, int count) {
+        return AudioClip::Deferred(name, [&made, count] {
+            ++made;
+            return std::vector<float>(count, 0.25f);
+        });
+    };
+    AudioSource& music = Source("music");
+    music.SetClip(deferred("loop", 100));
+    music.SetLoop(true);
+    music.Play();
+    Source("fx").PlayOneShot(deferred("hit", 100));
+    t.Frames(30);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(audio.plays().size(), 2u);
+    EXPECT_EQ(made, 0);
+
+    AudioSource& once = Source("once");
+    once.SetClip(deferred("jingle", AudioSystem::kSampleRate / 4));
+    once.Play();
+    EXPECT_TRUE(once.isPlaying());
+    EXPECT_EQ(made, 1) << "an ending clip's length needs its samples";
+    t.Frames(16);  // past its quarter second
+    EXPECT_FALSE(once.isPlaying());
+    EXPECT_EQ(once.clip().sampleCount(), static_cast<std::size_t>(AudioSystem::kSampleRate / 4));
+    EXPECT_EQ(made, 1) << "made once";
+}
+
 TEST(AudioClipTest, AClipOutlivesTheEngineItWasMadeIn) {
     AudioClip clip;
     {

@@ -212,5 +212,25 @@ TEST_F(LaterAnswersTest, OnAVirtualClockAnAnswerIsWaitedForOnItsDueFrame) {
     EXPECT_EQ(delegate->begun, (std::vector<std::string>{"41 @" + std::to_string(asked + 2)}));
 }
 
+// A check's verdict and a server's answer are one kind of later answer: on a virtual clock one
+// that is in early still waits for its due frame, and a try of the same score sent meanwhile
+// waits for the same answer instead of sending the score again.
+TEST_F(LaterAnswersTest, AnEarlyAnswerWaitsForItsDueFrameAndATryMeanwhileJoinsIt) {
+    Begin(41);
+    TournamentPlatform::SetAnswerDueAfter(3);
+    Submit(820);
+    const uint64_t asked = Time::frameCount();
+    backend->answers[0]->Complete({});
+    t->Frames(1);
+    Submit(820);
+    EXPECT_EQ(backend->sent.size(), 1u);
+    t->Frames(1);
+    EXPECT_TRUE(results.empty()) << "an answer in early is not taken before its due frame";
+    t->Frames(1);
+    const std::string due = "ok @" + std::to_string(asked + 3);
+    EXPECT_EQ(results, (std::vector<std::string>{due, due}));
+    EXPECT_EQ(TournamentPlatform::acceptedScore(), 820);
+}
+
 }  // namespace
 }  // namespace hexpeg::platform

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StoreFiles.h"
@@ -19,6 +20,8 @@
 
 namespace hexpeg::platform {
 namespace {
+
+using PendingVerdict = TournamentPlatform::PendingVerdict;
 
 struct NoDelegate : MatchDelegate {
     void MatchWillBegin(const TournamentMatch&) override {}
@@ -249,6 +252,103 @@ TEST_F(ReplayCheckTest, AScoreWhoseCheckWasCutShortIsCheckedAgainAtTheNextLaunch
                                                       : MatchState::Abandoned);
         EXPECT_EQ(store.FindReplay(1).has_value(), c.best.has_value());
         backend.reset();
+    }
+}
+
+// A check that answers later holds no frame: the game plays on with the score shown as being
+// checked, a second try of the same score waits for the same re-run, and both hear the answer
+// on the frame the platform finds it.
+TEST_F(ReplayCheckTest, ACheckThatAnswersLaterHoldsNoFrameAndAnswersEveryWaiterOnce) {
+    std::vector<PendingVerdict> started;
+    TournamentPlatform::SetPendingReplayCheck(
+        [this](int32_t) { return replay; },
+        [&](const std::string&, const TournamentMatch&, int32_t) {
+            started.push_back(std::make_shared<PendingAnswer<ReplayVerdict>>());
+            return started.back();
+        });
+    const struct {
+        const char* what;
+        ReplayVerdict::Kind kind;
+        const char* why;
+        std::string answer;
+        std::optional<int32_t> best;
+    } cases[] = {
+        {"proven", ReplayVerdict::Kind::Proven, "", "ok", 700},
+        {"refused", ReplayVerdict::Kind::Refused, "it differs", "score refused: it differs", {}},
+        {"not checked",
+         ReplayVerdict::Kind::Unchecked,
+         "no time",
+         "score not checked yet: no time",
+         {}},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (round++) {
+            TournamentPlatform::ReturnToPlatform();
+            ASSERT_TRUE(TournamentPlatform::Play());
+            t->Frames(1);
+        }
+        started.clear();
+        std::vector<std::string> heard;
+        auto submit = [&] {
+            TournamentPlatform::SubmitScore(
+                700, [&] { heard.push_back("ok"); },
+                [&](std::string reason) { heard.push_back(reason); });
+        };
+        submit();
+        t->Frames(3);
+        submit();
+        t->Frames(3);
+        EXPECT_TRUE(heard.empty()) << "nothing is told before the verdict";
+        ASSERT_EQ(started.size(), 1u) << "one re-run for both tries";
+        const auto shown = TournamentPlatform::LatestScore();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->state, ScoreState::Pending);
+        EXPECT_EQ(shown->reason, "checking its replay");
+
+        started[0]->Complete(ReplayVerdict{c.kind, c.why});
+        EXPECT_TRUE(heard.empty()) << "the verdict waits for the platform's own step";
+        t->Frames(1);
+        EXPECT_EQ(heard, (std::vector<std::string>{c.answer, c.answer}));
+        EXPECT_EQ(TournamentPlatform::acceptedScore(), c.best);
+        t->Frames(5);
+        EXPECT_EQ(heard.size(), 2u) << "told once";
+    }
+}
+
+// On a virtual clock the answer is taken on a fixed frame, however soon or late the check
+// ends, so a headless run repeats.
+TEST_F(ReplayCheckTest, OnAVirtualClockTheAnswerComesOnItsDueFrame) {
+    std::vector<PendingVerdict> verdicts;
+    TournamentPlatform::SetPendingReplayCheck(
+        [this](int32_t) { return replay; },
+        [&](const std::string&, const TournamentMatch&, int32_t) {
+            verdicts.push_back(std::make_shared<PendingAnswer<ReplayVerdict>>());
+            return verdicts.back();
+        });
+    TournamentPlatform::SetAnswerDueAfter(10);
+    for (const bool early : {true, false}) {
+        SCOPED_TRACE(early ? "in early" : "in late");
+        if (!early) {
+            TournamentPlatform::ReturnToPlatform();
+            ASSERT_TRUE(TournamentPlatform::Play());
+            t->Frames(1);
+        }
+        std::string result = "none";
+        TournamentPlatform::SubmitScore(
+            700, [&] { result = "ok"; }, [&](std::string reason) { result = reason; });
+        if (early) verdicts.back()->Complete({});
+        t->Frames(9);
+        EXPECT_EQ(result, "none");
+        // Late, the due frame waits for it.
+        std::thread late([&] {
+            if (!early) verdicts.back()->Complete({});
+        });
+        t->Frames(1);
+        late.join();
+        EXPECT_EQ(result, "ok");
+        EXPECT_EQ(TournamentPlatform::acceptedScore(), 700);
     }
 }
 
