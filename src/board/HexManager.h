@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "match/Callback.h"
+#include "presentation/Callback.h"
 #include "platform/core/Math.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"

@@ -6,7 +6,7 @@
 
 #include "board/LevelPattern.h"
 #include "board/PegKinds.h"
-#include "match/Callback.h"
+#include "presentation/Callback.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Transform.h"

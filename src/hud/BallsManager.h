@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "match/Callback.h"
+#include "presentation/Callback.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"

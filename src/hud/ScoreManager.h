@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hud/ScoreType.h"
-#include "match/Callback.h"
+#include "presentation/Callback.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"

@@ -20,6 +20,7 @@
 #include "platform/tween/Tweens.h"
 #include "presentation/ApplicationSetup.h"
 #include "presentation/AudioManager.h"
+#include "presentation/ITutorial.h"
 #include "presentation/Library.h"
 #include "presentation/PlayerOptions.h"
 #include "presentation/Vibration.h"
@@ -27,7 +28,6 @@
 #include "screens/PreMatchScreenManager.h"
 #include "shooting/Ball.h"
 #include "shooting/Canon.h"
-#include "tutorial/TutorialManager.h"
 
 namespace hexpeg {
 
@@ -288,16 +288,29 @@ void GameManager::Start() {
     // the pre-match screen, whose start button starts the set-up.
     if (Settings::GetInt("TutorialComplete") != 1 && tutorialTemplate) {
         Entity& overlay = Instantiate(tutorialTemplate);
-        TutorialManager* tutorial = overlay.GetComponentInChildren<TutorialManager>(true);
-        if (!tutorial) tutorial = TutorialManager::Instance();
-        if (tutorial) {
-            tutorial->SetupTutorial();  // its close opens the pre-match screen
+        if (ITutorial* tutorial = overlay.GetComponentInChildren<ITutorial>(true)) {
+            OpenTutorial(*tutorial);
             return;
         }
         // An overlay that cannot close would hold the match forever.
         overlay.Destroy();
     }
     OpenPreMatchScreen();
+}
+
+void GameManager::OpenTutorial(ITutorial& tutorial) {
+    Ref<GameManager> self(this);
+    tutorial.TutorialClosedCallback = [self] {
+        GameManager* game = self.get();
+        if (!game) return;
+        if (ScoreManager* score = FieldOrInstance(game->scoreManager)) {
+            score->ResetHexScore();
+            score->ResetPegScore();
+        }
+        if (HexManager* hexes = FieldOrInstance(game->hexManager)) hexes->ResetLitHexes();
+        game->OpenPreMatchScreen();
+    };
+    tutorial.SetupTutorial();
 }
 
 void GameManager::OpenPreMatchScreen() {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "match/Callback.h"
 #include "match/GameState.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Entity.h"
@@ -17,12 +16,14 @@
 #include "platform/time/Routine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/Callback.h"
 
 namespace hexpeg {
 
 class BallsManager;
 class Canon;
 class HexManager;
+class ITutorial;
 class PauseScreenManager;
 class PreMatchScreenManager;
 class Peg;
@@ -82,6 +83,9 @@ public:
     std::vector<platform::Ref<platform::SpriteRenderer>> bottomWaterGradients;
     platform::Ref<platform::Entity> waterBG;
 
+    /// Opens a first match's tutorial over the match; its close clears what its demonstration
+    /// scored and opens the pre-match screen.
+    void OpenTutorial(ITutorial& tutorial);
     /// Opens the pre-match screen with the match length and the balls (after the tutorial of
     /// a first match); a scene without one starts the set-up at once.
     void OpenPreMatchScreen();

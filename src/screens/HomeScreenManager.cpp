@@ -10,7 +10,6 @@
 #include "platform/tournament/TournamentPlatform.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
-#include "tutorial/TutorialManager.h"
 
 namespace hexpeg {
 
@@ -92,7 +91,7 @@ void HomeScreenManager::Update() {
 
     const Image* tutorialButton = tutorialButtonImage.get();
     if (tutorialButton && !tutorialButton->raycastTarget) {
-        if (TutorialManager* tutorial = TutorialManager::Instance()) {
+        if (ITutorial* tutorial = openTutorial.get()) {
             tutorial->CloseTutorial();
         } else if (Image* button = tutorialButtonImage.get()) {
             button->raycastTarget = true;  // the overlay is gone: nothing left to close
@@ -197,10 +196,11 @@ void HomeScreenManager::OpenPrivacyPolicy() {
 void HomeScreenManager::OpenTutorial() {
     if (!tutorialTemplate) return;
     // One overlay at a time: a second press before the button went inert adds nothing.
-    if (TutorialManager::Instance()) return;
-    Instantiate(tutorialTemplate);  // a root of the home scene, the active one
-    TutorialManager* tutorial = TutorialManager::Instance();
+    if (openTutorial) return;
+    // A root of the home scene, the active one.
+    ITutorial* tutorial = Instantiate(tutorialTemplate).GetComponentInChildren<ITutorial>(true);
     if (!tutorial) return;
+    openTutorial = tutorial;
     tutorial->viaHome = true;
     tutorial->SetupTutorial();
     if (Image* button = tutorialButtonImage.get()) button->raycastTarget = false;

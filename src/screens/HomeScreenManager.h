@@ -18,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "presentation/ITutorial.h"
 #include "presentation/PlayerOptions.h"
 #include "screens/LegalPanel.h"
 
@@ -117,6 +118,7 @@ private:
     platform::Tween settingsTween;
     platform::RoutineHandle splashRoutine;      // set while the splash runs
     std::vector<platform::Tween> splashTweens;  // the logo's, killed by a skip
+    platform::Ref<ITutorial> openTutorial;      // the overlay the tutorial button opened
 };
 
 }  // namespace hexpeg

@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "board/Hex.h"
-#include "board/HexManager.h"
 #include "board/PegPoints.h"
-#include "hud/ScoreManager.h"
-#include "match/GameManager.h"
 #include "platform/app/Settings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SceneManager.h"
@@ -226,19 +223,9 @@ void TutorialManager::CloseTutorial() {
         Settings::SetInt("TutorialComplete", 1);
         if (ApplicationSetup* setup = ApplicationSetup::Instance())
             setup->AdjustCameraSizeAndPosition();
-        done = [self] {
+        done = [self, closed = TutorialClosedCallback] {
             SceneManager::UnloadSceneAsync("PredictionTutorial");
-            GameManager* game = GameManager::Instance();
-            ScoreManager* score =
-                game ? FieldOrInstance(game->scoreManager) : ScoreManager::Instance();
-            if (score) {
-                score->ResetHexScore();
-                score->ResetPegScore();
-            }
-            HexManager* hexes = game ? FieldOrInstance(game->hexManager) : HexManager::Instance();
-            if (hexes) hexes->ResetLitHexes();
-            // The match comes next: its pre-match screen, whose start sets the board up.
-            if (game) game->OpenPreMatchScreen();
+            if (closed) closed();
             if (self) self->entity().Destroy();
         };
     }

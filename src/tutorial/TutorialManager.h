@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "match/Callback.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/ITutorial.h"
 
 namespace hexpeg {
 
@@ -29,12 +29,11 @@ class PegTutorial;
 
 /// Scene-unique, on the root of the tutorial template. Over "Home" it steps that scene's
 /// physics itself; over "Main" the match cannon does.
-class TutorialManager : public platform::Singleton<TutorialManager> {
+class TutorialManager : public platform::Singleton<TutorialManager>, public ITutorial {
 public:
     /// The board pieces drawn on one page.
     using SpriteList = std::vector<platform::Ref<platform::SpriteRenderer>>;
 
-    Callback CloseTutorialCallback;  // run at once by CloseTutorial when set
     platform::Ref<platform::Canvas> canvas;
     platform::Ref<platform::CanvasGroup> tutorialCanvasGroup;  // the whole overlay
     platform::Ref<CanonTutorial> canonTutorial;
@@ -87,17 +86,12 @@ private:
     std::vector<platform::Tween> tapTweens;  // page 1's finger and tap mark
 
 public:
-    bool viaHome = false;  // set by the home screen before SetupTutorial
-
-    /// Opens on page 1: fades the overlay in, sets the prediction up, starts the cannon demo.
-    void SetupTutorial();
+    void SetupTutorial() override;
     /// The next page, unless this is the last.
     void NextPage();
     /// The previous page, unless this is the first.
     void PreviousPage();
-    /// Fades the overlay out and destroys it; in the match, records the tutorial as done and
-    /// starts the match.
-    void CloseTutorial();
+    void CloseTutorial() override;
     /// The arrows for the current page.
     void UpdateArrows();
 

@@ -54,7 +54,10 @@ protected:
         tutorial = overlay.GetComponent<TutorialManager>();
         ASSERT_NE(tutorial, nullptr);
         tutorial->viaHome = viaHome;
-        tutorial->SetupTutorial();
+        if (game)
+            game->OpenTutorial(*tutorial);  // as a first match opens it
+        else
+            tutorial->SetupTutorial();
     }
 
     // Whether a touch can press the arrow now.
