@@ -4,13 +4,13 @@
 #include <array>
 #include <vector>
 
-#include "presentation/Callback.h"
 #include "platform/core/Math.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/time/Routine.h"
+#include "presentation/Callback.h"
 
 namespace hexpeg {
 

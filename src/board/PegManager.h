@@ -6,11 +6,11 @@
 
 #include "board/LevelPattern.h"
 #include "board/PegKinds.h"
-#include "presentation/Callback.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Transform.h"
 #include "platform/time/Routine.h"
+#include "presentation/Callback.h"
 
 namespace hexpeg {
 

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "presentation/Callback.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
@@ -12,6 +11,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "presentation/Callback.h"
 
 namespace hexpeg {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "hud/ScoreType.h"
-#include "presentation/Callback.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "presentation/Callback.h"
 
 namespace hexpeg {
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "presentation/Callback.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Transform.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "presentation/Callback.h"
 
 namespace hexpeg {
 
