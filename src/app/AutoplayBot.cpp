@@ -69,7 +69,9 @@ const Button* TutorialPlayButton() {
 // The pre-match screen's start button; null until it has popped in and while it goes.
 const Button* PreMatchStartButton() {
     const GameManager* game = GameManager::Instance();
-    const PreMatchScreenManager* screen = game ? game->preMatchScreenManager.get() : nullptr;
+    const auto* screen =
+        game ? dynamic_cast<const PreMatchScreenManager*>(game->preMatchScreenManager.get())
+             : nullptr;
     if (!screen || !screen->IsActiveAndEnabled()) return nullptr;
     const auto& groups = screen->elementsCanvasGroups;
     if (PreMatchScreenManager::kStartButtonElement >= groups.size()) return nullptr;

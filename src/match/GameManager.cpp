@@ -24,8 +24,6 @@
 #include "presentation/Library.h"
 #include "presentation/PlayerOptions.h"
 #include "presentation/Vibration.h"
-#include "screens/PauseScreenManager.h"
-#include "screens/PreMatchScreenManager.h"
 #include "shooting/Ball.h"
 #include "shooting/Canon.h"
 
@@ -187,12 +185,12 @@ void GameManager::PauseGame() {
     Time::SetTimeScale(0.0f);
     previousGameState = currentGameState;
     currentGameState = GameState::Paused;
-    if (PauseScreenManager* pause = FieldOrInstance(pauseScreenManager)) pause->SetupPause();
+    if (IPauseScreen* pause = FieldOrInstance(pauseScreenManager)) pause->SetupPause();
 }
 
 void GameManager::BackKey() {
     if (currentGameState == GameState::Paused) {
-        if (PauseScreenManager* pause = FieldOrInstance(pauseScreenManager)) pause->BackKey();
+        if (IPauseScreen* pause = FieldOrInstance(pauseScreenManager)) pause->BackKey();
         return;
     }
     if (matchStarted) PauseGame();  // PauseGame itself refuses once the results are up
@@ -203,7 +201,7 @@ void GameManager::CloseRequested() {
     const ResultsManager* results = FieldOrInstance(resultsManager);
     const bool resultsUp = results && results->entity().activeInHierarchy();
     if (matchStarted && !resultsUp) PauseGame();
-    PauseScreenManager* pause = FieldOrInstance(pauseScreenManager);
+    IPauseScreen* pause = FieldOrInstance(pauseScreenManager);
     if (currentGameState != GameState::Paused || !pause || resultsUp) {
         // Nothing to ask: the match is over (or never began); its score goes first.
         QuitWhenScoreIsIn();
@@ -314,7 +312,7 @@ void GameManager::OpenTutorial(ITutorial& tutorial) {
 }
 
 void GameManager::OpenPreMatchScreen() {
-    if (PreMatchScreenManager* preMatch = preMatchScreenManager.get()) {
+    if (IPreMatchScreen* preMatch = preMatchScreenManager.get()) {
         preMatch->SetupPreMatchScreen(matchTime, ballAmount);
         return;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "match/GameState.h"
+#include "match/MatchScreens.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Entity.h"
 #include "platform/core/Math.h"
@@ -24,8 +25,6 @@ class BallsManager;
 class Canon;
 class HexManager;
 class ITutorial;
-class PauseScreenManager;
-class PreMatchScreenManager;
 class Peg;
 class PegManager;
 class PegPoints;
@@ -44,8 +43,8 @@ public:
     platform::Ref<BallsManager> ballsManager;
     platform::Ref<StatusManager> statusManager;
     platform::Ref<ResultsManager> resultsManager;  // on an inactive entity until the end
-    platform::Ref<PauseScreenManager> pauseScreenManager;
-    platform::Ref<PreMatchScreenManager> preMatchScreenManager;  // opened before the set-up
+    platform::Ref<IPauseScreen> pauseScreenManager;
+    platform::Ref<IPreMatchScreen> preMatchScreenManager;  // opened before the set-up
     std::vector<platform::Ref<platform::RectTransform>> elementsToAdjustTransform;
     platform::Ref<platform::AudioSource> bgmSource;
     platform::Ref<platform::AudioSource> fixedPitchSource;

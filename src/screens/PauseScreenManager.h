@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "match/MatchScreens.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Transform.h"
@@ -14,14 +15,13 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "presentation/Callback.h"
 
 namespace hexpeg {
 
 class ResultsManager;
 
 /// Lives on an entity that stays active; the panel (canvasGroup's entity) is shown and hidden.
-class PauseScreenManager : public platform::Singleton<PauseScreenManager> {
+class PauseScreenManager : public platform::Singleton<PauseScreenManager>, public IPauseScreen {
 public:
     platform::Ref<platform::CanvasGroup> canvasGroup;       ///< scene; the whole panel
     platform::Ref<platform::CanvasGroup> soundCanvasGroup;  ///< scene; the sound switch
@@ -51,11 +51,8 @@ public:
     platform::Ref<platform::Transform> dialogTransform;  ///< scene; pops in and out
     platform::Ref<platform::Text> dialogTitleText;       ///< scene; "End the match?"
     platform::Ref<platform::Text> dialogConfirmText;     ///< scene; the confirm button's caption
-    /// Run once the player confirmed leaving (not ending) the match, after the results opened.
-    Callback LeaveConfirmedCallback;
-
     /// Opens the panel; called with the time scale already 0. Virtual so tests can stand in.
-    virtual void SetupPause();
+    void SetupPause() override;
     /// The resume button.
     void ResumeButtonAction();
     /// Closes the panel; once it has faded, time runs again in the state before the pause.
@@ -64,13 +61,13 @@ public:
     void EndMatchButtonAction();
     /// A close request: asks "Leave the match?"; confirmed, ends the match as END does and
     /// then runs LeaveConfirmedCallback. Needs the panel up (the match controller opens it).
-    void AskToLeave();
+    void AskToLeave() override;
     /// The dialog's confirm button: the results open over the paused match.
     void ConfirmEndMatch();
     /// The dialog's back button: the question goes, the panel takes touches again.
     void CancelEndMatch();
     /// The back key while paused: closes the question if one is up, otherwise resumes.
-    void BackKey();
+    void BackKey() override;
     /// The question is up (or popping in).
     bool dialogOpen() const { return dialogShown; }
     /// The sound switch.

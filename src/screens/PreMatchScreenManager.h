@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "match/MatchScreens.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -14,7 +15,7 @@
 namespace hexpeg {
 
 /// On the panel's entity. A scene that opens it must not also start the set-up itself.
-class PreMatchScreenManager : public platform::Component {
+class PreMatchScreenManager : public platform::Component, public IPreMatchScreen {
 public:
     platform::Ref<platform::Text> timeText;            ///< scene; minutes:seconds
     platform::Ref<platform::Text> ballsText;           ///< scene
@@ -28,7 +29,7 @@ public:
 
     /// Fills the texts, shows the panel and pops its elements in; the start button takes
     /// touches once they have all popped in.
-    void SetupPreMatchScreen(int currentSeconds, int balls);
+    void SetupPreMatchScreen(int currentSeconds, int balls) override;
     /// The start button: the elements pop out, the panel fades and the set-up begins.
     void StartMatchButton();
 

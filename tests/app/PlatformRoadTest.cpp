@@ -105,7 +105,7 @@ TEST(PlatformRoadTest, ATapMeantForTheResultsNeverStartsTheNextMatchsClock) {
 
     // The pre-match screen: the match's length and balls; nothing laid, no clock, and a
     // second tap where PLAY was starts nothing.
-    PreMatchScreenManager& preMatch = *game->preMatchScreenManager;
+    auto& preMatch = dynamic_cast<PreMatchScreenManager&>(*game->preMatchScreenManager);
     EXPECT_TRUE(preMatch.IsActiveAndEnabled());
     EXPECT_EQ(preMatch.timeText->text(), "3:00");
     EXPECT_EQ(preMatch.ballsText->text(), "7");

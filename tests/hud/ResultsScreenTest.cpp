@@ -91,7 +91,7 @@ TEST(ResultsScreenTest, EndingFromThePauseScreenPlaysTheResultsWhileTimeStaysFro
     TournamentPlatform::SetBackend(backend);
     GameManager* game = StartMatch(t);
     ASSERT_NE(game, nullptr);
-    PauseScreenManager* pause = game->pauseScreenManager.get();
+    auto* pause = dynamic_cast<PauseScreenManager*>(game->pauseScreenManager.get());
     ASSERT_NE(pause, nullptr);
     ResultsManager* results = game->resultsManager.get();
     t.Frames(120);
@@ -135,7 +135,7 @@ TEST(ResultsScreenTest, ClosingMidMatchAsksThenSubmitsTheScoreAndQuits) {
 
     input.PostAppEvent(t.app().engine().clock().frameCount + 1, AppEvent::CloseRequested);
     t.Frames(1);
-    PauseScreenManager& pause = *game->pauseScreenManager;
+    auto& pause = dynamic_cast<PauseScreenManager&>(*game->pauseScreenManager);
     EXPECT_EQ(game->currentGameState, GameState::Paused);
     EXPECT_TRUE(pause.dialogOpen());
     EXPECT_EQ(pause.dialogTitleText->text(), "Leave the match?");

@@ -61,7 +61,7 @@ protected:
         game = &scene.CreateEntity("Match").AddComponent<GameManager>();
         game->resultsManager = Ref<ResultsManager>(*results);
         BuildPauseScreen(scene, *game);
-        pause = game->pauseScreenManager.get();
+        pause = dynamic_cast<PauseScreenManager*>(game->pauseScreenManager.get());
         t.Frames(1);
         results->opened = 0;  // its creation on an active entity enabled it once
     }

@@ -181,7 +181,7 @@ TEST(ScreenLayoutTest, PausePanelCoversTheMatchWhileUpAndLeavesNothingBehind) {
         game.PauseGame();
         t.Frames(60);
         Scene& scene = *SceneManager::GetActiveScene();
-        PauseScreenManager& pause = *game.pauseScreenManager;
+        auto& pause = dynamic_cast<PauseScreenManager&>(*game.pauseScreenManager);
         EXPECT_EQ(pause.totalScoreText->text(), std::to_string(48760 + 500 + 3500 + HexValue()));
         for (const Ref<Text>& text : {pause.pegsScoreText, pause.totalScoreText,
                                       pause.bonusScoreText, pause.hexesScoreText}) {

@@ -12,7 +12,8 @@ namespace hexpeg::test {
 /// up; false when there is none.
 inline bool PressStart() {
     GameManager* game = GameManager::Instance();
-    PreMatchScreenManager* screen = game ? game->preMatchScreenManager.get() : nullptr;
+    auto* screen =
+        game ? dynamic_cast<PreMatchScreenManager*>(game->preMatchScreenManager.get()) : nullptr;
     if (!screen || !screen->IsActiveAndEnabled()) return false;
     screen->StartMatchButton();
     return true;

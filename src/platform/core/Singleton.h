@@ -17,29 +17,29 @@ std::vector<Component*> FindActiveComponents(bool (*match)(Component*));
 void ReportDuplicate(const std::string& typeName);
 }  // namespace detail
 
-/// Instance() returns the cached component of type T; on a miss (never found, or destroyed)
+/// The cached active component that is a T (its class, or an interface it implements: a folder
+/// may reach a manager through an interface of its own); on a miss (never found, or destroyed)
 /// it searches the loaded scenes for active ones, caches the first, and logs
 /// "There is more than one T in the scene." when there are several. One cache per type.
+template <class T>
+T* FindInstance() {
+    static Ref<T> cache;  // reads empty once the component is destroyed
+    if (T* cached = cache.get()) return cached;
+    std::vector<Component*> found =
+        detail::FindActiveComponents([](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    if (found.empty()) return nullptr;
+    if (found.size() > 1) detail::ReportDuplicate(detail::ShortTypeName(typeid(T).name()));
+    T* first = dynamic_cast<T*>(found.front());
+    cache = Ref<T>(first);
+    return first;
+}
+
+/// Scene-unique components derive from it: Instance() is FindInstance<T>().
 template <class T>
 class Singleton : public Component {
 public:
     /// The instance, or nullptr when none is active (the next call searches again).
-    static T* Instance() {
-        if (T* cached = Cache().get()) return cached;
-        std::vector<Component*> found = detail::FindActiveComponents(
-            [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
-        if (found.empty()) return nullptr;
-        if (found.size() > 1) detail::ReportDuplicate(detail::ShortTypeName(typeid(T).name()));
-        T* first = dynamic_cast<T*>(found.front());
-        Cache() = Ref<T>(first);
-        return first;
-    }
-
-private:
-    static Ref<T>& Cache() {
-        static Ref<T> cache;  // reads empty once the component is destroyed
-        return cache;
-    }
+    static T* Instance() { return FindInstance<T>(); }
 };
 
 /// The one way a component reaches another manager: the field its scene set, else the
@@ -48,7 +48,7 @@ private:
 template <class T>
 T* FieldOrInstance(const Ref<T>& field) {
     if (T* set = field.get()) return set;
-    return T::Instance();
+    return FindInstance<T>();
 }
 
 }  // namespace hexpeg::platform
