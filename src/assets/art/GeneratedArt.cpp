@@ -15,6 +15,7 @@
 #include "assets/art/SceneryArt.h"
 #include "assets/art/ScreensArt.h"
 #include "assets/art/TutorialArt.h"
+#include "board/PegKinds.h"
 
 namespace hexpeg {
 namespace {
@@ -44,17 +45,12 @@ const std::vector<Entry>& Catalogue() {
             add(std::string("metal_") + shape.art,
                 [s](const std::string& n) { return PegArt::Metal(n, s); });
         }
-        // Named after the library's wood sprites. Each is drawn in the shape of the pegs that
-        // show it: the "soft curve" sprite goes on CurvedBrickMedium pegs and the "medium
-        // curve" one on CurvedBrickSoft pegs.
-        add("wood_round", [](const std::string& n) { return PegArt::Wood(n, PegShape::Round); });
-        add("wood_straight", [](const std::string& n) { return PegArt::Wood(n, PegShape::Brick); });
-        add("wood_soft_curve",
-            [](const std::string& n) { return PegArt::Wood(n, PegShape::CurvedBrickMedium); });
-        add("wood_medium_curve",
-            [](const std::string& n) { return PegArt::Wood(n, PegShape::CurvedBrickSoft); });
-        add("wood_hard_curve",
-            [](const std::string& n) { return PegArt::Wood(n, PegShape::CurvedBrickHard); });
+        // Under the names the wood kind gives its bodies, each drawn in the shape that wears it.
+        for (const PegShapeName& shape : kPegShapeNames) {
+            const PegShape s = shape.shape;
+            add(Describe(PegKind::Wood).bodySprites[static_cast<std::size_t>(s)],
+                [s](const std::string& n) { return PegArt::Wood(n, s); });
+        }
         add("octo", PropArt::Octo);
         add("octo_smashed", PropArt::OctoSmashed);
         add("octo_splash", PropArt::OctoSplash);
