@@ -1,8 +1,10 @@
 #include "server/Api.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <thread>
 
@@ -58,6 +60,19 @@ int QueryInt(const httplib::Request& req, const char* name, int fallback) {
     }
 }
 
+/// "POST /v1/matches/N/submission": the route a request took, its ids left out.
+std::string RouteOf(const httplib::Request& req) {
+    std::string route = req.method + " ";
+    for (size_t i = 0; i < req.path.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(req.path[i]))) {
+            route += req.path[i];
+        } else if (i == 0 || !std::isdigit(static_cast<unsigned char>(req.path[i - 1]))) {
+            route += 'N';
+        }
+    }
+    return route;
+}
+
 std::string Escape(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -93,6 +108,10 @@ Api::Api(TournamentService& service, ReplayChecks* checks, Options options)
       http_(std::make_unique<httplib::Server>()) {
     auto& http = *http_;
     http.set_payload_max_length(options_.maxBodyBytes);
+    // A request mostly waits on the store, and a kept-alive connection holds its thread while
+    // idle: more threads than cores, so a few slow ones do not queue the rest.
+    const size_t threads = static_cast<size_t>(std::max(1, options_.threads));
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
         // The HTTP library holds form-encoded bodies to 8 KB whatever the limit above says.
@@ -119,8 +138,10 @@ Api::Api(TournamentService& service, ReplayChecks* checks, Options options)
     });
 
     // Every handler answers JSON; refusals name the problem and change nothing.
-    auto guard = [](auto handler) {
-        return [handler](const httplib::Request& req, httplib::Response& res) {
+    auto guard = [this](auto handler) {
+        return [this, handler](const httplib::Request& req, httplib::Response& res) {
+            const auto start = std::chrono::steady_clock::now();
+            CurrentStageTimes() = {};
             try {
                 handler(req, res);
             } catch (const ApiError& e) {
@@ -133,6 +154,12 @@ Api::Api(TournamentService& service, ReplayChecks* checks, Options options)
                              req.path.c_str(), e.what());
                 SendError(res, 500, "internal", "the server failed on this request");
             }
+            if (options_.timings)
+                timings_.Record(RouteOf(req),
+                                std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count(),
+                                CurrentStageTimes());
         };
     };
     auto entrant = [this](const httplib::Request& req) {
@@ -220,9 +247,20 @@ bool Api::AllowEntrant(int64_t entrant) {
 }
 
 int Api::Start(const std::string& host, int port) {
+    // The HTTP library listens with a backlog of 5: a burst of new connections overflows it,
+    // and each connection dropped there waits a second for its SYN to be sent again. The
+    // listening socket is caught as it is made and given a longer queue.
+    int listening = -1;
+    http_->set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     const int bound = port == 0 ? http_->bind_to_any_port(host.c_str())
                                 : (http_->bind_to_port(host.c_str(), port) ? port : -1);
+    http_->set_socket_options(httplib::default_socket_options);
     if (bound < 0) return -1;
+    if (listening >= 0 && ::listen(listening, options_.listenBacklog) != 0)
+        std::fprintf(stderr, "hexpeg-server: the listen queue stays at the library's 5\n");
     listener_ = std::thread([this] { http_->listen_after_bind(); });
     // A stop before the loop runs would be lost.
     while (!http_->is_running())
@@ -234,6 +272,10 @@ void Api::Stop() {
     std::lock_guard lock(stopMutex_);
     http_->stop();
     if (listener_.joinable() && listener_.get_id() != std::this_thread::get_id()) listener_.join();
+}
+
+std::string Api::TimingsReport() {
+    return timings_.Report();
 }
 
 void Api::Wait() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "server/RequestTimings.h"
 #include "server/TournamentService.h"
 
 namespace httplib {
@@ -27,6 +28,12 @@ public:
         /// Requests an entrant may make: a burst, then this many a second.
         double entrantBurst = 30;
         double entrantPerSecond = 10;
+        /// Requests handled at once.
+        int threads = 64;
+        /// Connections waiting to be accepted (the system holds it to its own limit).
+        int listenBacklog = 1024;
+        /// Keep each request's time by route, for TimingsReport().
+        bool timings = false;
     };
 
     Api(TournamentService& service, ReplayChecks* checks, Options options);
@@ -37,6 +44,9 @@ public:
     int Start(const std::string& host, int port);
     /// Stops taking requests and waits for the listener to end.
     void Stop();
+    /// The requests' times by route since the last report (see RequestTimings); empty unless
+    /// the timings option is on.
+    std::string TimingsReport();
     /// Waits until Stop() (from another thread or a signal handler's thread) has run.
     void Wait();
 
@@ -54,6 +64,7 @@ private:
     };
     std::mutex bucketsMutex_;
     std::map<int64_t, Bucket> buckets_;
+    RequestTimings timings_;
 };
 
 /// The public standings of a tournament as a page that refreshes itself.

@@ -2,7 +2,30 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
+
+#include "server/RequestTimings.h"
+
 namespace hexpeg::server {
+
+namespace {
+
+/// Adds the time from construction to destruction to one of this thread's stage counters.
+class StageTimer {
+public:
+    explicit StageTimer(double StageTimes::*stage) : stage_(stage) {}
+    ~StageTimer() {
+        CurrentStageTimes().*stage_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+                .count();
+    }
+
+private:
+    double StageTimes::*stage_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
 
 PgResult::PgResult(pg_result* result) : result_(result) {}
 PgResult::~PgResult() {
@@ -59,6 +82,8 @@ bool PgConnection::healthy() const {
 }
 
 PgResult PgConnection::Exec(const std::string& sql, const std::vector<PgParam>& params) {
+    StageTimer timer(&StageTimes::storeMs);
+    ++CurrentStageTimes().statements;
     if (!healthy()) Connect();
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
@@ -98,6 +123,7 @@ PgPool::PgPool(std::string conninfo, int size)
     : conninfo_(std::move(conninfo)), capacity_(size > 0 ? size : 1) {}
 
 PgPool::Lease PgPool::Acquire() {
+    StageTimer timer(&StageTimes::poolWaitMs);
     std::unique_lock lock(mutex_);
     freed_.wait(lock, [&] { return !idle_.empty() || created_ < capacity_; });
     if (!idle_.empty()) {

@@ -79,7 +79,7 @@ constexpr const char* kTournamentColumns =
     "to_char(starts_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
     "to_char(ends_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"'), "
     "repeat_seconds, max_entrants, max_attempts, counts, "
-    "(SELECT count(*) FROM entrants e WHERE e.tournament_id = tournaments.id), "
+    "entrant_count, "
     "GREATEST(0, EXTRACT(EPOCH FROM ends_at - now()))::bigint, starts_at <= now(), "
     "standings_fixed_at IS NOT NULL";
 
@@ -223,13 +223,22 @@ json TournamentService::Enter(int64_t tournamentId, const json& body) {
     const PgParam request = RequestHash(body);
     const std::string token = NewToken();
     auto db = pool_.Acquire();
-    PgTransaction tx(*db);
-    // The tournament row is the queue: entrants are let in first come, first served.
-    auto t =
-        tx.Exec("SELECT max_entrants, ends_at <= now() FROM tournaments WHERE id = $1 FOR UPDATE",
-                {tournamentId});
+    try {
+        return EnterOnce(*db, tournamentId, name, request, token);
+    } catch (const StoreError& e) {
+        // The same request sent twice at once: the one committed first made the entrant, and
+        // the other's insert met it. Run again, it finds that entrant.
+        if (e.sqlState != "23505" || !request.value) throw;
+        return EnterOnce(*db, tournamentId, name, request, token);
+    }
+}
+
+json TournamentService::EnterOnce(PgConnection& db, int64_t tournamentId, const std::string& name,
+                                  const PgParam& request, const std::string& token) {
+    PgTransaction tx(db);
+    auto t = tx.Exec("SELECT ends_at <= now() FROM tournaments WHERE id = $1", {tournamentId});
     if (t.rows() == 0) throw ApiError(404, "no_such_tournament", "there is no such tournament");
-    if (t.Text(0, 1) == "t") throw ApiError(409, "tournament_over", "the tournament has ended");
+    if (t.Text(0, 0) == "t") throw ApiError(409, "tournament_over", "the tournament has ended");
     if (request.value) {
         // The same request again: its answer never arrived, so the token it held is replaced.
         auto again = tx.Exec(
@@ -244,13 +253,24 @@ json TournamentService::Enter(int64_t tournamentId, const json& body) {
                     {"token", token}};
         }
     }
-    auto n = tx.Exec("SELECT count(*) FROM entrants WHERE tournament_id = $1", {tournamentId});
-    if (n.Int(0, 0) >= t.Int(0, 0))
-        throw ApiError(409, "tournament_full", "the tournament takes no more entrants");
     auto e = tx.Exec(
         "INSERT INTO entrants (tournament_id, name, token_hash, request_hash) VALUES ($1, $2, $3, "
         "$4) RETURNING id",
         {tournamentId, name, PgParam::Binary(HashToken(token)), request});
+    // The seat is taken last: the tournament's row is the queue, first come first served, and
+    // is held only from here to the commit. (An update that keeps the key leaves the matches'
+    // references to the row free.)
+    auto seat = tx.Exec(
+        "UPDATE tournaments SET entrant_count = entrant_count + 1 WHERE id = $1 AND "
+        "entrant_count < max_entrants AND ends_at > now() RETURNING 1",
+        {tournamentId});
+    if (seat.rows() == 0) {
+        auto why =
+            tx.Exec("SELECT ends_at <= now() FROM tournaments WHERE id = $1", {tournamentId});
+        if (why.Text(0, 0) == "t")
+            throw ApiError(409, "tournament_over", "the tournament has ended");
+        throw ApiError(409, "tournament_full", "the tournament takes no more entrants");
+    }
     tx.Commit();
     return {
         {"entrant", e.Int(0, 0)}, {"tournament", tournamentId}, {"name", name}, {"token", token}};

@@ -62,6 +62,8 @@ public:
 
 private:
     nlohmann::json TournamentJson(const PgResult& rows, int row);
+    nlohmann::json EnterOnce(PgConnection& db, int64_t tournamentId, const std::string& name,
+                             const PgParam& request, const std::string& token);
     PgPool& pool_;
     Options options_;
 };

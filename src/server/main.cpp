@@ -28,7 +28,8 @@ void OnSignal(int) {
 constexpr const char* kUsage =
     "usage: hexpeg-server --db CONNINFO [--listen HOST:PORT] [--admin-token-file FILE]\n"
     "                     [--checker EXE] [--check-threads N] [--port-file FILE]\n"
-    "                     [--check-build ID]\n"
+    "                     [--check-build ID] [--store-connections N]\n"
+    "                     [--timings-every SECONDS]\n"
     "--check-build: the build the checks run, when not this server's own; a game of another\n"
     "build is refused a match (\"update the game\").\n"
     "The admin token can also come from HEXPEG_ADMIN_TOKEN; the store from HEXPEG_DB.\n";
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     std::string checker = (std::filesystem::path(argv[0]).parent_path() / "hexpeg").string();
     int checkThreads = 2;
     TournamentService::Options serviceOptions;
+    int timingsEvery = 0;
+    int storeConnections = 16;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
                 checkThreads = std::stoi(value());
             else if (arg == "--check-build")
                 serviceOptions.checkBuild = value();
+            else if (arg == "--store-connections")
+                storeConnections = std::stoi(value());
+            else if (arg == "--timings-every")
+                timingsEvery = std::stoi(value());
             else if (arg == "--port-file")
                 portFile = value();
             else if (arg == "--help")
@@ -91,8 +98,11 @@ int main(int argc, char** argv) {
     const std::string host = listen.substr(0, colon);
     const int port = std::atoi(listen.c_str() + colon + 1);
     if (checkThreads < 0 || checkThreads > 64) return Usage("--check-threads takes 0 to 64");
+    if (storeConnections < 1 || storeConnections > 1000)
+        return Usage("--store-connections takes 1 to 1000");
+    if (timingsEvery < 0) return Usage("--timings-every takes a number of seconds");
 
-    PgPool pool(db, 16);
+    PgPool pool(db, storeConnections);
     try {
         auto connection = pool.Acquire();
         const int version = ApplyMigrations(*connection, BuiltInMigrations());
@@ -106,7 +116,7 @@ int main(int argc, char** argv) {
     ReplayChecks checks(pool, ProcessCheck(checker), checkThreads);
     if (adminToken.empty())
         std::fprintf(stderr, "hexpeg-server: no admin token: tournaments cannot be created\n");
-    Api api(service, &checks, {.adminToken = adminToken});
+    Api api(service, &checks, {.adminToken = adminToken, .timings = timingsEvery > 0});
     const int bound = api.Start(host, port);
     if (bound < 0) {
         std::fprintf(stderr, "hexpeg-server: cannot listen on %s\n", listen.c_str());
@@ -134,8 +144,16 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    while (!gStop)
+    // Where the requests' time went, by route, every so often.
+    for (auto lastTimings = std::chrono::steady_clock::now(); !gStop;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (timingsEvery > 0 &&
+            std::chrono::steady_clock::now() - lastTimings >= std::chrono::seconds(timingsEvery)) {
+            lastTimings = std::chrono::steady_clock::now();
+            const std::string report = api.TimingsReport();
+            if (!report.empty()) std::fprintf(stderr, "hexpeg-server: timings\n%s", report.c_str());
+        }
+    }
     api.Stop();
     running = false;
     housekeeping.join();

@@ -1,8 +1,11 @@
 // The tournament service over a real PostgreSQL cluster, through its HTTP API.
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/Replay.h"
+#include "server/ApiError.h"
 #include "server/Codec.h"
 #include "server/ServiceFixture.h"
 
@@ -47,27 +50,67 @@ std::string Path(const char* format, int64_t id) {
     return buffer;
 }
 
-TEST(ServerMigrationsTest, ApplyOnceAndRecordTheirVersion) {
-    const std::string cluster = ClusterConninfo();
-    PgConnection admin(cluster + " dbname=postgres");
-    const std::string name = "migrations_" + std::to_string(getpid());
-    admin.Exec("DROP DATABASE IF EXISTS " + name);
-    admin.Exec("CREATE DATABASE " + name);
-    {
-        PgConnection db(cluster + " dbname=" + name);
-        const int latest = BuiltInMigrations().back().version;
-        const int64_t count = static_cast<int64_t>(BuiltInMigrations().size());
-        EXPECT_EQ(ApplyMigrations(db, BuiltInMigrations()), latest);
-        EXPECT_EQ(ApplyMigrations(db, BuiltInMigrations()), latest);
-        EXPECT_EQ(db.Exec("SELECT count(*) FROM schema_migrations").Int(0, 0), count);
-        // A migration that fails leaves nothing behind and records no version.
-        std::vector<Migration> broken = BuiltInMigrations();
-        broken.push_back({latest + 1, "broken.sql", "CREATE TABLE half (x int); SELECT nonsense;"});
-        EXPECT_THROW(ApplyMigrations(db, broken), StoreError);
-        EXPECT_EQ(db.Exec("SELECT count(*) FROM schema_migrations").Int(0, 0), count);
-        EXPECT_EQ(db.Exec("SELECT count(*) FROM pg_tables WHERE tablename = 'half'").Int(0, 0), 0);
+/// A database of its own on the test cluster, for tests that lay out the schema themselves.
+class ScratchDatabase {
+public:
+    explicit ScratchDatabase(const std::string& stem)
+        : admin_(ClusterConninfo() + " dbname=postgres"),
+          name_(stem + "_" + std::to_string(getpid())) {
+        admin_.Exec("DROP DATABASE IF EXISTS " + name_);
+        admin_.Exec("CREATE DATABASE " + name_);
     }
-    admin.Exec("DROP DATABASE " + name + " WITH (FORCE)");
+    ~ScratchDatabase() { admin_.Exec("DROP DATABASE " + name_ + " WITH (FORCE)"); }
+    std::string conninfo() const { return ClusterConninfo() + " dbname=" + name_; }
+
+private:
+    PgConnection admin_;
+    std::string name_;
+};
+
+TEST(ServerMigrationsTest, ApplyOnceAndRecordTheirVersion) {
+    ScratchDatabase scratch("migrations");
+    PgConnection db(scratch.conninfo());
+    const int latest = BuiltInMigrations().back().version;
+    const int64_t count = static_cast<int64_t>(BuiltInMigrations().size());
+    EXPECT_EQ(ApplyMigrations(db, BuiltInMigrations()), latest);
+    EXPECT_EQ(ApplyMigrations(db, BuiltInMigrations()), latest);
+    EXPECT_EQ(db.Exec("SELECT count(*) FROM schema_migrations").Int(0, 0), count);
+    // A migration that fails leaves nothing behind and records no version.
+    std::vector<Migration> broken = BuiltInMigrations();
+    broken.push_back({latest + 1, "broken.sql", "CREATE TABLE half (x int); SELECT nonsense;"});
+    EXPECT_THROW(ApplyMigrations(db, broken), StoreError);
+    EXPECT_EQ(db.Exec("SELECT count(*) FROM schema_migrations").Int(0, 0), count);
+    EXPECT_EQ(db.Exec("SELECT count(*) FROM pg_tables WHERE tablename = 'half'").Int(0, 0), 0);
+}
+
+// A tournament already under way when the count of its entrants began to be kept.
+TEST(ServerMigrationsTest, TheKeptEntrantCountStartsFromTheEntrantsAlreadyIn) {
+    ScratchDatabase scratch("migrations_count");
+    {
+        PgConnection db(scratch.conninfo());
+        std::vector<Migration> before;
+        for (const Migration& m : BuiltInMigrations())
+            if (m.version < 3) before.push_back(m);
+        ApplyMigrations(db, before);
+        db.Exec(
+            "INSERT INTO tournaments (name, seed, match_seconds, balls, starts_at, ends_at, "
+            "max_entrants, max_attempts, counts) VALUES ('Cup', 5, 180, 7, now(), now() + "
+            "interval '1 hour', 3, 3, 'best')");
+        db.Exec(
+            "INSERT INTO entrants (tournament_id, name, token_hash) VALUES (1, 'Ada', 'a'), "
+            "(1, 'Bo', 'b')");
+        ApplyMigrations(db, BuiltInMigrations());
+    }
+    PgPool pool(scratch.conninfo(), 1);
+    TournamentService service(pool, {});
+    EXPECT_EQ(service.GetTournament(1)["entrants"], 2);
+    service.Enter(1, {{"name", "Cy"}});
+    try {
+        service.Enter(1, {{"name", "Dee"}});
+        ADD_FAILURE() << "a fourth entrant was let into a tournament of three";
+    } catch (const ApiError& e) {
+        EXPECT_EQ(e.code, "tournament_full");
+    }
 }
 
 class ServiceTest : public ServiceFixture {};
@@ -202,6 +245,56 @@ TEST_F(ServiceTest, TheSameEnterOrBeginAgainIsTheSameEntrantAndMatch) {
     EXPECT_EQ(
         Post(Path("/v1/tournaments/%lld/entrants", t), {{"name", "Bo"}, {"request", "1"}}).status,
         400);
+}
+
+// Entrants arriving at once, as a tournament opens: never more let in than it takes, and the
+// same request sent twice at once is one entrant.
+TEST_F(ServiceTest, EntrantsArrivingAtOnceKeepToTheLimitAndOneRequestIsOneEntrant) {
+    const int64_t small = CreateTournament({{"max_entrants", 5}});
+    const int64_t open = CreateTournament();
+    struct Sent {
+        int64_t tournament;
+        json body;
+    };
+    std::vector<Sent> requests;
+    for (int i = 0; i < 24; ++i)
+        requests.push_back({small, {{"name", "P" + std::to_string(i)}}});
+    for (int i = 0; i < 8; ++i)
+        requests.push_back({open, {{"name", "Twin"}, {"request", "enter-twin-0123456789"}}});
+    std::vector<Answer> answers(requests.size());
+    {
+        std::vector<std::thread> senders;
+        for (size_t i = 0; i < requests.size(); ++i)
+            senders.emplace_back([&, i] {
+                httplib::Client c("127.0.0.1", port_);
+                c.set_read_timeout(60, 0);
+                auto r = c.Post(Path("/v1/tournaments/%lld/entrants", requests[i].tournament),
+                                requests[i].body.dump(), "application/json");
+                if (r) answers[i] = {r->status, json::parse(r->body, nullptr, false)};
+            });
+        for (auto& t : senders)
+            t.join();
+    }
+    int in = 0, full = 0;
+    std::set<int64_t> twins;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const Answer& a = answers[i];
+        if (requests[i].tournament == open) {
+            EXPECT_EQ(a.status, 201) << a.body.dump();
+            if (a.status == 201) twins.insert(a.body["entrant"].get<int64_t>());
+        } else if (a.status == 201) {
+            ++in;
+        } else {
+            EXPECT_EQ(a.body.value("error", ""), "tournament_full") << a.body.dump();
+            ++full;
+        }
+    }
+    EXPECT_EQ(in, 5);
+    EXPECT_EQ(full, 19);
+    EXPECT_EQ(twins.size(), 1u);
+    EXPECT_EQ(Count("entrants"), 6);
+    EXPECT_EQ(Call("GET", Path("/v1/tournaments/%lld", small)).body["entrants"], 5);
+    EXPECT_EQ(Call("GET", Path("/v1/tournaments/%lld", open)).body["entrants"], 1);
 }
 
 TEST_F(ServiceTest, TheSameSubmissionTwiceIsOneEntry) {

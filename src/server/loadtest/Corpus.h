@@ -39,8 +39,9 @@ public:
         int jobs = 4;
     };
 
-    /// Loads the kept matches that this build would accept for (seed, match) and plays the
-    /// missing ones; returns false with `error` when too few could be made.
+    /// Loads the kept matches of (seed, match), carries over those of another build that this
+    /// build's check reproduces, and plays the missing ones; returns false with `error` when
+    /// too few could be made.
     bool Prepare(const Options& options, std::string& error);
 
     const std::vector<CorpusMatch>& matches() const { return matches_; }
@@ -50,11 +51,16 @@ public:
     /// Seconds spent playing missing matches in this run.
     double madeSeconds() const { return madeSeconds_; }
     int made() const { return made_; }
+    /// Kept matches of another build carried over in this run, and the seconds it took.
+    int carried() const { return carried_; }
+    double carriedSeconds() const { return carriedSeconds_; }
 
 private:
     std::vector<CorpusMatch> matches_;
     double madeSeconds_ = 0;
     int made_ = 0;
+    int carried_ = 0;
+    double carriedSeconds_ = 0;
 };
 
 /// The submission a tampered entrant makes of `match`; empty replay when it cannot be made.

@@ -139,9 +139,9 @@ struct Entrant {
     int corpusIndex = 0;
     std::optional<Tamper> tamper;
     int32_t score = 0;
-    bool acknowledged = false;  // a submission answered 202
-    std::string answeredState;  // "pending" or "refused" at submission
-    double submitMs = 0;
+    bool acknowledged = false;                      // a submission answered 202
+    std::string answeredState;                      // "pending" or "refused" at submission
+    double enterMs = 0, beginMs = 0, submitMs = 0;  // round trips, retries included
     int retries = 0;
     std::string failure;  // why it never got as far as a submission
     // The store's view at the end.
@@ -321,10 +321,10 @@ int main(int argc, char** argv) {
 
     std::fprintf(stderr,
                  "hexpeg-loadtest: tournament %lld (seed %llu, match %lld), %d entrants, %d "
-                 "tampered, corpus %zu (%d made in %.1f s)\n",
+                 "tampered, corpus %zu (%d made in %.1f s, %d carried over in %.1f s)\n",
                  static_cast<long long>(tid), static_cast<unsigned long long>(seed),
                  static_cast<long long>(matchNumber), o.entrants, tampered, matches.size(),
-                 corpus.made(), corpus.madeSeconds());
+                 corpus.made(), corpus.madeSeconds(), corpus.carried(), corpus.carriedSeconds());
 
     // The fault, once half the entrants have submitted.
     std::atomic<int> submitted{0};
@@ -360,9 +360,11 @@ int main(int argc, char** argv) {
         Entrant& e = entrants[static_cast<size_t>(i)];
         const std::string name = "load-" + runTag + "-" + std::to_string(i);
         // Request ids make a retry after a lost answer the same entrant and the same match.
+        auto sent = Clock::now();
         auto entered =
             s.Call("POST", "/v1/tournaments/" + std::to_string(tid) + "/entrants",
                    json{{"name", name.substr(0, 40)}, {"request", "enter-" + name}}.dump(), "");
+        e.enterMs = Since(sent) * 1000.0;
         e.retries += entered.retries;
         if (entered.status != 201) {
             e.failure = "enter: " + std::to_string(entered.status);
@@ -370,8 +372,10 @@ int main(int argc, char** argv) {
         }
         e.token = entered.body["token"].get<std::string>();
         e.id = entered.body["entrant"].get<int64_t>();
+        sent = Clock::now();
         auto begun = s.Call("POST", "/v1/tournaments/" + std::to_string(tid) + "/matches",
                             json{{"request", "begin-" + name}}.dump(), e.token);
+        e.beginMs = Since(sent) * 1000.0;
         e.retries += begun.retries;
         if (begun.status != 201) {
             e.failure = "begin: " + std::to_string(begun.status);
@@ -391,7 +395,7 @@ int main(int argc, char** argv) {
         const std::string path = "/v1/matches/" + std::to_string(e.attempt) + "/submission";
         const int times = o.fault == "duplicate" ? 5 : 1;
         for (int k = 0; k < times; ++k) {
-            const auto sent = Clock::now();
+            sent = Clock::now();
             auto answer = s.Call("POST", path, body, e.token);
             e.retries += answer.retries;
             if (k == 0) e.submitMs = Since(sent) * 1000.0;
@@ -504,12 +508,16 @@ int main(int argc, char** argv) {
     int entered = 0, acknowledged = 0, accepted = 0, refused = 0, pending = 0, lost = 0,
         duplicates = 0, failed = 0, refusedHonest = 0, acceptedTampered = 0, extraMatches = 0,
         retries = 0, checked = 0, wrongScore = 0;
-    std::vector<double> submitMs;
+    std::vector<double> submitMs, enterMs, beginMs;
     std::optional<double> firstCheckSubmit, lastCheck, lastSubmitStore;
     std::map<std::string, int> failures;
     for (const Entrant& e : entrants) {
         retries += e.retries;
-        if (!e.token.empty()) ++entered;
+        if (!e.token.empty()) {
+            ++entered;
+            enterMs.push_back(e.enterMs);
+        }
+        if (e.attempt != 0) beginMs.push_back(e.beginMs);
         if (!e.failure.empty()) {
             ++failed;
             ++failures[e.failure.substr(0, e.failure.find(' '))];
@@ -563,6 +571,8 @@ int main(int argc, char** argv) {
         {"wrong_score", wrongScore},
         {"retries", retries},
         {"max_ms", round3(Percentile(submitMs, 1.0))},
+        {"enter_p99_ms", round3(Percentile(enterMs, 0.99))},
+        {"begin_p99_ms", round3(Percentile(beginMs, 0.99))},
         {"checked", checked},
         {"submit_phase_s", round3(submitPhase)},
         {"extra_entrants", entrantsAfter - entrantsBefore - entered},
