@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "app/Autoplay.h"
 #include "app/ReplayRecorder.h"
@@ -23,6 +24,8 @@ using namespace platform;
 namespace {
 // Frames run past a replay's end, without input, before a match that will not end is given up.
 constexpr uint64_t kOvertimeFrames = 60 * 120;
+// How the platform words a check's refusal, and a server its final one.
+constexpr std::string_view kRefusedPrefix = "score refused: ";
 
 void ApplySettings(const std::map<std::string, int>& values) {
     SettingsStore& store = Settings::Store();
@@ -41,11 +44,60 @@ struct RecordedAnswers {
     const ReplayAnswer* Next() const { return told < answers.size() ? &answers[told] : nullptr; }
 };
 
+bool IsRefusal(const ReplayAnswer& a) {
+    return !a.ok && a.reason.rfind(kRefusedPrefix, 0) == 0;
+}
+
+/// Answers the recorded run got on a later frame, given on that frame again: a check's
+/// verdict, or a server's answer to a submission.
+template <class T>
+class DueAnswers {
+public:
+    /// The answer due on `due` (nothing: at once), asked on frame `now`.
+    std::shared_ptr<PendingAnswer<T>> At(std::optional<uint64_t> due, uint64_t now, T value) {
+        if (!due || *due <= now) return PendingAnswer<T>::Ready(std::move(value));
+        due_.push_back({*due, std::move(value), std::make_shared<PendingAnswer<T>>()});
+        return due_.back().answer;
+    }
+    /// Gives the answers due by `frame`.
+    void Frame(uint64_t frame) {
+        std::erase_if(due_, [&](Due& d) {
+            if (d.frame > frame) return false;
+            d.answer->Complete(d.value);
+            return true;
+        });
+    }
+
+private:
+    struct Due {
+        uint64_t frame;
+        T value;
+        std::shared_ptr<PendingAnswer<T>> answer;
+    };
+    std::vector<Due> due_;
+};
+
 /// The local platform, except that submissions get the answers the recorded run got (a store
-/// that was locked then is locked again here).
+/// that was locked then is locked again here). A server's match is answered as the server
+/// answered it: later, on the frame the recorded run was told.
 class AnsweringBackend final : public TournamentBackend {
 public:
-    explicit AnsweringBackend(const RecordedAnswers& answers) : answers_(answers) {}
+    AnsweringBackend(const RecordedAnswers& answers, bool provedElsewhere, const std::size_t& next)
+        : answers_(answers), provedElsewhere_(provedElsewhere), next_(next) {}
+
+    bool ChecksReplays() const override { return provedElsewhere_; }
+    std::shared_ptr<PendingAnswer<SubmitOutcome>> SubmitLater(const TournamentMatch& match,
+                                                              int32_t score,
+                                                              const std::string&) override {
+        const ReplayAnswer* a = answers_.Next();
+        const uint64_t now = next_ ? next_ - 1 : 0;
+        // Told on the frame it was asked: taken at once, as the recorded run took it.
+        if (!a || !a->frame || *a->frame <= now) return nullptr;
+        const SubmitOutcome outcome = a->ok ? local_.SubmitScore(match, score)
+                                            : SubmitOutcome{false, a->reason, IsRefusal(*a)};
+        return due_.At(a->frame, now, outcome);
+    }
+    void Frame(uint64_t frame) { due_.Frame(frame); }
 
     void ShowLobby() override { local_.ShowLobby(); }
     void Close() override { local_.Close(); }
@@ -64,6 +116,9 @@ public:
 private:
     LocalTournamentBackend local_{":memory:"};
     const RecordedAnswers& answers_;
+    const bool provedElsewhere_;
+    const std::size_t& next_;  // the replay frame the coming engine frame plays
+    DueAnswers<SubmitOutcome> due_;
 };
 
 /// The recorded run's replay check: the verdict its answer shows, given on the frame the
@@ -74,41 +129,24 @@ public:
 
     TournamentPlatform::PendingVerdict Verdict(uint64_t frame) {
         const ReplayAnswer* a = answers_.Next();
-        const ReplayVerdict verdict = a ? VerdictOf(*a) : ReplayVerdict{};
-        if (!a || !a->frame || *a->frame <= frame)
-            return PendingAnswer<ReplayVerdict>::Ready(verdict);
-        due_.push_back({*a->frame, verdict, std::make_shared<PendingAnswer<ReplayVerdict>>()});
-        return due_.back().answer;
+        return due_.At(a ? a->frame : std::nullopt, frame, a ? VerdictOf(*a) : ReplayVerdict{});
     }
     /// Gives the verdicts due by `frame`.
-    void Frame(uint64_t frame) {
-        std::erase_if(due_, [&](Due& d) {
-            if (d.frame > frame) return false;
-            d.answer->Complete(d.verdict);
-            return true;
-        });
-    }
+    void Frame(uint64_t frame) { due_.Frame(frame); }
 
 private:
     // The platform words a check's refusal or postponement so; anything else came from the
     // store, after a check that passed.
     static ReplayVerdict VerdictOf(const ReplayAnswer& a) {
-        static const std::string kRefused = "score refused: ",
-                                 kUnchecked = "score not checked yet: ";
+        static const std::string kUnchecked = "score not checked yet: ";
         if (a.ok) return {};
-        if (a.reason.rfind(kRefused, 0) == 0)
-            return ReplayVerdict::Refuse(a.reason.substr(kRefused.size()));
+        if (IsRefusal(a)) return ReplayVerdict::Refuse(a.reason.substr(kRefusedPrefix.size()));
         if (a.reason.rfind(kUnchecked, 0) == 0)
             return ReplayVerdict::Unchecked(a.reason.substr(kUnchecked.size()));
         return {};
     }
-    struct Due {
-        uint64_t frame;
-        ReplayVerdict verdict;
-        TournamentPlatform::PendingVerdict answer;
-    };
     const RecordedAnswers& answers_;
-    std::vector<Due> due_;
+    DueAnswers<ReplayVerdict> due_;
 };
 
 std::string Shown(const nlohmann::json& v) {
@@ -161,7 +199,11 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     ApplySettings(r.settings);  // Home sees what the player's Home saw
     RecordedAnswers answers{r.answers};
     AnsweringCheck check(answers);
-    TournamentPlatform::SetBackend(std::make_shared<AnsweringBackend>(answers));
+    std::size_t next = 0;  // the replay frame the coming engine frame plays
+    // A server's match: the server proved its score, and told the answers when it did.
+    const bool provedElsewhere = r.parameters.count(kProvedByParameter) > 0;
+    const auto backend = std::make_shared<AnsweringBackend>(answers, provedElsewhere, next);
+    TournamentPlatform::SetBackend(backend);
     TournamentPlatform::SetRunSeed(r.seed);
     TournamentPlatform::SetNextMatchId(r.matchId);
     TournamentPlatform::SetGameParameters(r.parameters);
@@ -175,14 +217,15 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
     const bool summarised = !r.summary.is_null();
     const uint64_t lastFrame = summarised ? r.summaryFrame : r.submissionFrame;
     bool begun = false;
-    std::size_t next = 0;  // the replay frame the coming engine frame plays
     uint64_t overtime = 0;
     bool agreed = false;
     bool stopped = false;  // by the viewer
     std::optional<uint64_t> summaryAt;
     // The replay frame now running (next has moved on to the coming one).
+    // A server's match sends the replay with its score: the one re-run here.
+    const std::string self = provedElsewhere ? WriteReplay(r) : std::string();
     TournamentPlatform::SetPendingReplayCheck(
-        [](int32_t) { return std::optional<std::string>(std::string()); },
+        [&self](int32_t) { return std::optional<std::string>(self); },
         [&](const std::string&, const TournamentMatch&, int32_t) {
             return check.Verdict(next ? next - 1 : 0);
         });
@@ -219,6 +262,7 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
         }
         const ReplayFrame& f = r.frames[next];
         check.Frame(next);
+        backend->Frame(next);
         if (next == 0) {
             Clock& clock = app.engine().clock();
             clock.time = r.clock.time;

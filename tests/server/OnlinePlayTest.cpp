@@ -25,16 +25,23 @@ struct GameRun {
     std::string log;          // what it wrote on stderr
 };
 
+/// Headless, or in a window on a virtual display.
+enum class Screen { Headless, Window };
+
 /// Plays `matches` autoplay matches of the game against `url`. The game's pid is in
 /// `entrant`.pid while it runs.
 GameRun PlayAgainst(const std::string& url, const std::string& entrant, int matches,
-                    const std::string& extra = "") {
+                    const std::string& extra = "", Screen screen = Screen::Headless) {
     // Beside the entrant's file: ctest runs these tests side by side.
     const std::string err = entrant + ".err";
-    const std::string command = "echo $$ >" + entrant + ".pid; exec " + std::string(HEXPEG_EXE) +
-                                " --headless --autoplay --seed 3 --settings :memory: --server " +
-                                url + " --entrant " + entrant + " --matches " +
-                                std::to_string(matches) + " " + extra + " 2>" + err;
+    const std::string game =
+        screen == Screen::Headless
+            ? std::string(HEXPEG_EXE) + " --headless"
+            : std::string(HEXPEG_XVFB_RUN) + " -a -s '-screen 0 1080x1920x24' " + HEXPEG_EXE;
+    const std::string command = "echo $$ >" + entrant + ".pid; exec " + game +
+                                " --autoplay --seed 3 --settings :memory: --server " + url +
+                                " --entrant " + entrant + " --matches " + std::to_string(matches) +
+                                " " + extra + " 2>" + err;
     GameRun run;
     FILE* out = ::popen(command.c_str(), "r");
     if (!out) return run;
@@ -380,6 +387,31 @@ TEST_F(OnlinePlayTest, AGameOfAnotherBuildIsToldToUpdateBeforeAMatch) {
     EXPECT_EQ(db->Exec("SELECT name FROM entrants").Text(0, 0), "Zoë O'Neil");
     std::ifstream in(file);
     EXPECT_EQ(json::parse(in, nullptr, false).value("name", ""), "Zoë O'Neil");
+}
+
+TEST_F(OnlinePlayTest, AWindowMatchWhoseScoreWasRetriedReplaysAsItWasPlayed) {
+    if (std::string(HEXPEG_XVFB_RUN).empty()) GTEST_SKIP() << "no virtual display (xvfb-run)";
+    CreateTournament();
+    Proxy proxy(port_);
+    ASSERT_GT(proxy.Start(), 0);
+    // The window's answers come when they come: a refusal to store, then the retry's.
+    proxy.unavailableOnce = true;
+    const std::string file = Entrant("window");
+    const std::string replay = file + ".replay";
+    const GameRun run = PlayAgainst(proxy.url(), file, 1, "--record " + replay, Screen::Window);
+    ASSERT_EQ(run.code, 0) << run.log;
+    ASSERT_EQ(run.lines.size(), 1u) << run.log;
+    EXPECT_EQ(run.lines[0]["submitted"], true) << run.log;
+    EXPECT_EQ(proxy.submissions, 2);
+    const std::string check = std::string(HEXPEG_EXE) + " --replay " + replay + " 2>&1";
+    FILE* out = ::popen(check.c_str(), "r");
+    ASSERT_TRUE(out);
+    std::string said;
+    char line[1 << 12];
+    while (std::fgets(line, sizeof line, out))
+        if (std::string_view(line).starts_with("replay:")) said += line;
+    const int status = ::pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ std::shared_ptr<PendingAnswer<MatchGrant>> NetworkTournamentBackend::RequestMatc
             grant.match.attempt = IntOr(r.body, "attempt");
             grant.match.gameParameters = {
                 {"Match Time", std::to_string(IntOr(r.body, "match_seconds"))},
-                {"Balls", std::to_string(IntOr(r.body, "balls"))}};
+                {"Balls", std::to_string(IntOr(r.body, "balls"))},
+                {kProvedByParameter, "server"}};
         } else {
             grant.reason = "no match was begun: " + Describe(r);
             grant.final = !Passing(r.status);

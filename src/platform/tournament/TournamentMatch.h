@@ -25,4 +25,8 @@ struct TournamentMatch {
     std::map<std::string, std::string> gameParameters;
 };
 
+/// The match parameter a server's match carries ("server"): its score is proved there, and
+/// its answers come when the server gives them. A replay re-runs them so.
+constexpr const char* kProvedByParameter = "Proved By";
+
 }  // namespace hexpeg::platform
