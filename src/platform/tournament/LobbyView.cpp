@@ -192,6 +192,18 @@ std::string TimeLeft(int64_t seconds) {
     return "Ends in " + std::to_string(seconds) + "s";
 }
 
+// `name` cut to `most` characters, the last of them an ellipsis, when it is longer: a row or
+// line has room for so many and no more.
+std::string Fitted(const std::string& name, std::size_t most) {
+    std::size_t chars = 0, cut = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (chars + 1 == most) cut = i;
+        ++chars;
+    }
+    return chars <= most ? name : name.substr(0, cut) + "\u2026";
+}
+
 // The top of the board, and the player's own place with its neighbours when it is lower:
 // the rows to show, `rows` at most.
 std::vector<LeaderboardRow> BoardRows(int rows) {
@@ -214,6 +226,8 @@ constexpr float kRowWidth = 860.0f;
 constexpr float kScoresTop = 470.0f, kScoresHeight = 700.0f;
 constexpr float kBoardTop = -250.0f, kBoardHeight = 520.0f;
 constexpr float kRecentRowHeight = 106.0f, kBoardRowHeight = 66.0f;
+// What a leaderboard row's name has room for beside its score, in characters.
+constexpr std::size_t kNameCharacters = 16;
 const std::string kSubtitle = "One board for every entrant. Best score wins.";
 
 }  // namespace
@@ -471,7 +485,7 @@ void LobbyView::Refresh() {
                                             std::to_string(tournament->entrants) + " entrants"
                                       : kSubtitle;
     if (tournament && !tournament->entrant.empty())
-        subtitle = tournament->entrant + "  ·  " + subtitle;
+        subtitle = Fitted(tournament->entrant, kNameCharacters) + "  ·  " + subtitle;
     if (std::string status = TournamentPlatform::status(); !status.empty()) {
         status[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(status[0])));
         subtitle = status;
@@ -516,8 +530,10 @@ void LobbyView::Refresh() {
         if (i >= rows.size()) continue;
         const LeaderboardRow& row = rows[i];
         line.left->SetText("#" + std::to_string(row.rank));
+        // A server's rows carry the entrants' own names, however long they are.
+        const std::string you = row.you ? "  (you)" : "";
         line.middle->SetText(row.matchId ? row.entrant + "  ·  match " + std::to_string(row.matchId)
-                                         : row.entrant + (row.you ? "  (you)" : ""));
+                                         : Fitted(row.entrant, kNameCharacters - you.size()) + you);
         line.middle->fontSize = 34;
         line.right->SetText(Points(row.score));
         line.right->fontSize = 42;
