@@ -375,6 +375,32 @@ TEST(BoardLimits, ASetWhoseDrawsCouldNeverFinishIsRefused) {
     }
 }
 
+TEST(BoardLimits, ACountRefusalNamesTheBoardTheKindsAndTheLoweredFigures) {
+    struct Case {
+        BoardSection section;
+        PegKindCounts counts;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Section("a", 3, 4, 6),
+         {5, 0, 0},
+         "board sections: the board a has 4 bubble pegs, fewer than the 5 wood pegs asked"},
+        {Section("a", 3, 6, 2),
+         {3, 2, 2},
+         "board sections: the board a has 3 bubble pegs left after the wood, fewer than the 4 "
+         "octo and power-up pegs asked"},
+        // 8 pegs: the larger special count gives way to 1, so 8 are asked, not 15.
+        {Section("a", 3, 5, 3),
+         {0, 8, 7},
+         "board sections: the board a has 5 bubble pegs left after the wood, fewer than the 8 "
+         "octo and power-up pegs asked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(BoardLoader::CheckLimits({c.section}, c.counts), c.why);
+    }
+}
+
 TEST_F(BadFiles, AShippableLookingSetThatCouldHangIsRefusedAtLoad) {
     const std::string one = std::string(R"({"patternSize": 1, "pegs": [)") + kGoodPeg + "]}";
     Write("01-a.json", one);
