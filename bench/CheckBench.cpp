@@ -23,8 +23,8 @@ using namespace hexpeg;
 using namespace hexpeg::platform;
 using hexpeg::bench::QuietStdout;
 
-// This seed's board takes its seven balls about 90 s of game time.
-constexpr uint64_t kSeed = 3;
+// This seed's board takes its balls about 93 s of game time.
+constexpr uint64_t kSeed = 30;
 
 /// One autoplay match, recorded, as the replay it submitted.
 std::optional<Replay> RecordMatch() {

@@ -33,7 +33,7 @@ ApplicationOptions Headless() {
 }
 
 // One autoplay match recorded as the game records it: frame times of 1/60 s (headless), or a
-// window's (its clock's nanoseconds: 60 Hz with up to half a millisecond either way).
+// window's (its clock's whole microseconds: 60 Hz with up to half a millisecond either way).
 const Replay& Recorded(bool windowTimes) {
     static std::unique_ptr<Replay> cache[2];
     std::unique_ptr<Replay>& kept = cache[windowTimes];
@@ -43,7 +43,7 @@ const Replay& Recorded(bool windowTimes) {
     if (windowTimes) {
         auto jitter = std::make_shared<Pcg32>(5, 77);
         app.SetFrameDeltaSource([jitter](uint64_t) {
-            return static_cast<double>(16'666'667 - 500'000 + jitter->Bounded(1'000'001)) / 1e9;
+            return static_cast<double>(16'667 - 500 + jitter->Bounded(1'001)) / 1e6;
         });
     }
     ReplayRecorder recorder(app, "");

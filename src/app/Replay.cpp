@@ -237,6 +237,7 @@ constexpr std::size_t kMaxBodyBytes = 64 << 20;
 constexpr std::size_t kMaxTableEntries = 4096;
 
 constexpr double kNanos = 1e9;
+constexpr int64_t kMicro = 1000;  // nanoseconds
 
 /// The whole nanoseconds a frame time is made of, when it is exactly that many over 1e9.
 std::optional<int64_t> NanosOf(double delta) {
@@ -465,6 +466,17 @@ std::string WriteCompact(const Replay& r) {
     p.Unsigned(r.summary.is_null() ? 0 : r.summaryFrame);
 
     p.Unsigned(r.frames.size());
+    const bool wide = std::any_of(r.frames.begin(), r.frames.end(),
+                                  [](const ReplayFrame& f) { return f.state > 0xFFFF; });
+    // A window's clock ticks in whole microseconds: its times go in those, which packs them
+    // tighter than nanoseconds would (version 2 has nanoseconds only).
+    int64_t unit = 1;
+    if (!wide) {
+        unit = kMicro;
+        for (const ReplayFrame& f : r.frames)
+            if (const auto nanos = NanosOf(f.delta); nanos && *nanos % kMicro != 0) unit = 1;
+        p.Unsigned(static_cast<uint64_t>(unit));
+    }
     int64_t lastNanos = 0;
     for (std::size_t i = 0; i < r.frames.size();) {
         std::size_t run = 1;
@@ -477,7 +489,7 @@ std::string WriteCompact(const Replay& r) {
         const auto nanos = NanosOf(delta);
         p.Unsigned(run << 1 | (nanos ? 1 : 0));
         if (nanos) {
-            p.Signed(*nanos - lastNanos);
+            p.Signed((*nanos - lastNanos) / unit);
             lastNanos = *nanos;
         } else {
             p.Raw(delta);
@@ -485,7 +497,10 @@ std::string WriteCompact(const Replay& r) {
         i += run;
     }
     for (const ReplayFrame& f : r.frames)
-        p.Raw(f.state);
+        if (wide)
+            p.Raw(f.state);
+        else
+            p.Raw(static_cast<uint16_t>(f.state));
     std::size_t withInput = 0;
     for (const ReplayFrame& f : r.frames)
         withInput += !f.touches.empty() || !f.keys.empty() || !f.appEvents.empty() || f.resize;
@@ -519,7 +534,7 @@ std::string WriteCompact(const Replay& r) {
     const std::string packed = ZstdCompress(p.bytes(), kCompressionLevel);
     if (packed.empty()) return {};
     std::string out(kMagic, kMagicSize);
-    out += static_cast<char>(Replay::kCompactVersion);
+    out += static_cast<char>(wide ? Replay::kWideCompactVersion : Replay::kCompactVersion);
     return out + packed;
 }
 
@@ -581,7 +596,7 @@ bool CheckReplay(const Replay& r, Reader& in) {
 std::optional<Replay> ReadCompact(const std::string& text, std::string& error) {
     Reader check(error);
     const int version = static_cast<unsigned char>(text[kMagicSize]);
-    if (version != Replay::kCompactVersion) {
+    if (version != Replay::kCompactVersion && version != Replay::kWideCompactVersion) {
         check.Fail("version", std::to_string(version) +
                                   " is not read by this build (its compact replays are version " +
                                   std::to_string(Replay::kCompactVersion) + ")");
@@ -674,6 +689,14 @@ std::optional<Replay> ReadCompact(const std::string& text, std::string& error) {
         return std::nullopt;
     }
     r.frames.resize(frames);
+    uint64_t unit = 1;
+    if (version != Replay::kWideCompactVersion) {
+        if (!in.Whole("frames.unit", unit)) return std::nullopt;
+        if (unit != 1 && unit != kMicro) {
+            in.Fail("frames.unit", "must be 1 or 1000 nanoseconds");
+            return std::nullopt;
+        }
+    }
     int64_t lastNanos = 0;
     for (std::size_t i = 0; i < frames;) {
         std::size_t run = 0;
@@ -682,7 +705,13 @@ std::optional<Replay> ReadCompact(const std::string& text, std::string& error) {
         if (run & 1) {
             int64_t change = 0;
             if (!in.Whole("frames.delta", change)) return std::nullopt;
-            lastNanos += change;
+            // Two frame times in range are never further apart than the widest one.
+            const auto most = static_cast<int64_t>(kMaxDelta * kNanos) / static_cast<int64_t>(unit);
+            if (change > most || change < -most) {
+                in.Fail("frames.delta", "a change of frame time out of range");
+                return std::nullopt;
+            }
+            lastNanos += change * static_cast<int64_t>(unit);
             delta = static_cast<double>(lastNanos) / kNanos;
         } else if (!in.Raw("frames.delta", delta)) {
             return std::nullopt;
@@ -695,8 +724,13 @@ std::optional<Replay> ReadCompact(const std::string& text, std::string& error) {
         for (std::size_t k = 0; k < run; ++k)
             r.frames[i++].delta = delta;
     }
-    for (ReplayFrame& f : r.frames)
-        if (!in.Raw("frames.state", f.state)) return std::nullopt;
+    for (ReplayFrame& f : r.frames) {
+        uint16_t narrow = 0;
+        if (version == Replay::kWideCompactVersion ? !in.Raw("frames.state", f.state)
+                                                   : !in.Raw("frames.state", narrow))
+            return std::nullopt;
+        if (version != Replay::kWideCompactVersion) f.state = narrow;
+    }
     std::size_t inputs = 0;
     if (!in.Count("frames.input", frames, inputs)) return std::nullopt;
     std::size_t at = 0;
@@ -1092,7 +1126,8 @@ uint32_t FrameDigest(const ReplayFrame& frame) {
         h = Fnv::Value(h, frame.resize->width);
         h = Fnv::Value(h, frame.resize->height);
     }
-    return Fnv::Fold(h);
+    const uint32_t folded = Fnv::Fold(h);
+    return (folded ^ folded >> 16) & 0xFFFF;
 }
 
 std::map<std::string, int> RecordedSettings() {

@@ -58,8 +58,11 @@ struct Replay {
     /// The readable form: a JSON object whose "format" is kFormat.
     static constexpr int kJsonVersion = 1;
     static constexpr const char* kFormat = "hexpeg-replay";
-    /// The compact form, as recorded: a short header and the frames packed and compressed.
-    static constexpr int kCompactVersion = 2;
+    /// The compact form, as recorded: a short header and the frames packed and compressed,
+    /// each frame's digest in 16 bits. Version 2 (32-bit digests) is still read, and written
+    /// for a replay whose digests do not fit 16 bits (one read from an older JSON replay).
+    static constexpr int kCompactVersion = 3;
+    static constexpr int kWideCompactVersion = 2;
 
     int version = kCompactVersion;  // the form it was read from
     std::string build;              // the version string of the build that recorded it
@@ -107,9 +110,11 @@ std::string GameValuesHash();
 /// The engine's state digest (StateDigest) with the watched replay's tag left out.
 uint32_t EngineStateHash();
 /// A frame's digest: EngineStateHash as the frame begins, with the frame's real delta, touches,
-/// keys, app events and resize (its `state` is not read). A frame whose input or starting state
-/// differs shows in its own digest, so the first differing digest names the frame where two runs
-/// part.
+/// keys, app events and resize (its `state` is not read), folded to 16 bits. A frame whose
+/// input or starting state differs shows in its own digest, so the first differing digest
+/// names the frame where two runs part (one in 65,536 differing frames folds to the same
+/// digest; the next frame's then names it, one late). The score is judged by the re-run itself,
+/// never by the digests: they only say where two runs part.
 uint32_t FrameDigest(const ReplayFrame& frame);
 
 /// The settings a replay records as its match begins and a re-run restores: every value of

@@ -184,6 +184,14 @@ std::string ReplayPlayer::FirstDifference(const nlohmann::json& recorded,
 }
 
 ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
+    ReplayOutcome out = RunOnce(r, options);
+    if (out.verdict != ReplayOutcome::Verdict::Differs || options.digestEvery <= 1) return out;
+    // The frames between two compared ones are looked at only now, to name the first.
+    options.digestEvery = 1;
+    return RunOnce(r, options);
+}
+
+ReplayOutcome ReplayPlayer::RunOnce(const Replay& r, const Options& options) {
     ReplayOutcome out;
     out.message = RefusalOf(r);
     if (!out.message.empty()) return out;
@@ -279,7 +287,11 @@ ReplayOutcome ReplayPlayer::Run(const Replay& r, Options options) {
         // The first frame begins on the recorded player's Home and lobby, which the bot's are
         // not, and the match scene replaces them as it ends; every later frame must agree,
         // whatever the digests of the others say.
-        if (next > 0) {
+        const bool compared = options.watch || options.digestEvery <= 1 ||
+                              next % options.digestEvery == 0 || next + 1 == r.frames.size() ||
+                              next == lastFrame || !f.touches.empty() || !f.keys.empty() ||
+                              !f.appEvents.empty() || f.resize;
+        if (next > 0 && compared) {
             if (FrameDigest(f) != f.state) {
                 if (!out.divergedAt) out.divergedAt = next;
             } else {

@@ -32,6 +32,11 @@ public:
     struct Options {
         /// Open a window and play at the recorded speed, as the player saw it.
         bool watch = false;
+        /// Digests compared on every `digestEvery`-th frame, and on every frame with input
+        /// and the last. A re-run that differs is run again comparing every frame, so the
+        /// first differing frame is still named exactly; one that reproduces costs a
+        /// fraction of the digests.
+        uint64_t digestEvery = 16;
     };
 
     /// Re-runs `replay` from a fresh application: the bot walks from Home through the lobby
@@ -43,6 +48,9 @@ public:
     /// The first key whose values differ between two summaries, in key order, or empty.
     static std::string FirstDifference(const nlohmann::json& recorded,
                                        const nlohmann::json& replayed);
+
+private:
+    static ReplayOutcome RunOnce(const Replay& replay, const Options& options);
 };
 
 }  // namespace hexpeg

@@ -328,6 +328,18 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
     EXPECT_FALSE(ReadReplay("{\"frames\": [", error));
     EXPECT_EQ(error, "replay: not valid JSON");
 
+    // Digests wider than 16 bits (a JSON replay of an older build) keep the wide form,
+    // version 2, which reads back to the bit.
+    Replay wide = rec.replay;
+    wide.frames[1].state = 0x12345678;
+    const std::string wideBytes = WriteReplay(wide);
+    ASSERT_GT(wideBytes.size(), 4u);
+    EXPECT_EQ(wideBytes[4], Replay::kWideCompactVersion);
+    std::string wideError;
+    const auto wideRead = ReadReplay(wideBytes, wideError);
+    ASSERT_TRUE(wideRead) << wideError;
+    EXPECT_EQ(WriteReplayJson(*wideRead), WriteReplayJson(wide));
+
     // The compact form: its version, and packed bytes that were changed or cut short.
     const std::string compact = WriteReplay(rec.replay);
     const auto broken = [&](std::size_t at, char with) {
@@ -336,7 +348,7 @@ TEST(ReplayTest, ReaderNamesTheFieldAtFault) {
         return bytes;
     };
     const std::pair<std::string, const char*> packed[] = {
-        {broken(4, 3), "version: 3 is not read by this build (its compact replays are version 2)"},
+        {broken(4, 4), "version: 4 is not read by this build (its compact replays are version 3)"},
         {broken(compact.size() / 2, static_cast<char>(compact[compact.size() / 2] ^ 0x10)),
          "replay: its packed frames are damaged or cut short"},
         {compact.substr(0, compact.size() - 1),

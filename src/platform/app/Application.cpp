@@ -27,8 +27,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "platform/app/Analytics.h"
 #include "platform/app/Settings.h"
@@ -255,6 +259,11 @@ int Application::Run() {
     }
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    // HEXPEG_FRAME_TIMES=FILE: when the first frame was done (Unix seconds), then each frame's
+    // milliseconds, for measuring a window's stalls from outside.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes(nullptr, std::fclose);
+    if (const char* path = std::getenv("HEXPEG_FRAME_TIMES"))
+        frameTimes.reset(std::fopen(path, "w"));
     while (!quit_) {
         bool resumed = false;
         if (hidden() && !deltaSource_) {
@@ -263,14 +272,26 @@ int Application::Run() {
         }
         const uint64_t now = SDL_GetPerformanceCounter();
         // Time spent hidden is no frame's: the frame after it runs as one ordinary frame.
+        // In whole microseconds: finer than any frame needs, and a replay packs them tighter.
         const double measured =
-            resumed ? 1.0 / targetFrameRate_ : static_cast<double>(now - last) / freq;
+            resumed ? 1.0 / targetFrameRate_
+                    : std::round(static_cast<double>(now - last) * 1e6 / freq) / 1e6;
         last = now;
         const double delta =
             deltaSource_ ? deltaSource_(engine_->clock().frameCount + 1) : measured;
         RunFrame(delta);
         // Vsync paces the loop; without it, sleep off what is left of the frame.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        if (frameTimes) {
+            if (engine_->clock().frameCount == 1)
+                std::fprintf(frameTimes.get(), "first-frame-done %.6f\n",
+                             std::chrono::duration<double>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count());
+            std::fprintf(frameTimes.get(), "%llu %.3f\n",
+                         static_cast<unsigned long long>(engine_->clock().frameCount),
+                         spent * 1000.0);
+        }
         if (deltaSource_) {
             // Played back at the speed it was recorded.
             if (spent < delta) SDL_Delay(static_cast<uint32_t>((delta - spent) * 1000.0));
