@@ -14,6 +14,7 @@
 #include "platform/app/Settings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fnv.h"
+#include "platform/core/JsonReader.h"
 #include "platform/physics/StateDigest.h"
 #include "scenes/ReplayTag.h"
 #include "scenes/SceneValues.h"
@@ -80,67 +81,18 @@ std::string Hex32(uint32_t v) {
     return text;
 }
 
-/// Reads the fields of one JSON object, remembering the first fault as "<where>: <why>".
-class Reader {
+/// The replay's own fields on the shared reader: touches and frames.
+class Reader : public JsonReader {
 public:
-    Reader(std::string& error) : error_(error) {}
+    explicit Reader(std::string& error) : JsonReader(&error) {}
 
-    bool Fail(const std::string& where, const std::string& why) {
-        if (error_.empty()) error_ = where + ": " + why;
-        return false;
-    }
-    const json* Field(const json& object, const char* key, const std::string& where) {
-        const auto it = object.find(key);
-        if (it == object.end()) {
-            Fail(where + key, "missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-    bool Number(const json& v, const std::string& where, double lo, double hi, double& out) {
-        if (!v.is_number()) return Fail(where, "must be a number");
-        out = v.get<double>();
-        if (!std::isfinite(out) || out < lo || out > hi)
-            return Fail(where,
-                        "out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
-        return true;
-    }
     bool Float(const json& v, const std::string& where, float& out) {
-        double d = 0;
-        if (!Number(v, where, -1e9, 1e9, d)) return false;
-        out = static_cast<float>(d);
-        return true;
-    }
-    template <class T>
-    bool Integer(const json& v, const std::string& where, T& out) {
-        if (v.is_number_unsigned()) {
-            const auto u = v.get<uint64_t>();
-            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max()))
-                return Fail(where, "out of range");
-            out = static_cast<T>(u);
-            return true;
-        }
-        if (!v.is_number_integer()) return Fail(where, "must be a whole number");
-        const auto i = v.get<int64_t>();
-        if constexpr (std::is_unsigned_v<T>) {
-            if (i < 0) return Fail(where, "must not be negative");
-        } else {
-            if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-                i > static_cast<int64_t>(std::numeric_limits<T>::max()))
-                return Fail(where, "out of range");
-        }
-        out = static_cast<T>(i);
-        return true;
-    }
-    bool Text(const json& v, const std::string& where, std::string& out) {
-        if (!v.is_string()) return Fail(where, "must be text");
-        out = v.get<std::string>();
-        return true;
+        return Number(v, where, -1e9, 1e9, out);
     }
     bool Touch(const json& v, const std::string& where, ReplayTouch& out) {
         if (!v.is_array() || v.size() != 6)
             return Fail(where, "must be [finger, phase, x, y, dx, dy]");
-        if (!Integer(v[0], where + "[0]", out.finger)) return false;
+        if (!Whole(v[0], where + "[0]", out.finger)) return false;
         if (!v[1].is_string()) return Fail(where + "[1]", "must be a touch phase");
         const std::string phase = v[1].get<std::string>();
         bool known = false;
@@ -208,8 +160,8 @@ public:
                 return Fail(at, "must be [] or [width, height]");
             if (screen.size() == 2) {
                 ScreenSize size;
-                if (!Integer(screen[0], at + "[0]", size.width) ||
-                    !Integer(screen[1], at + "[1]", size.height))
+                if (!Whole(screen[0], at + "[0]", size.width) ||
+                    !Whole(screen[1], at + "[1]", size.height))
                     return false;
                 if (size.width < kMinScreen || size.height < kMinScreen ||
                     size.width > kMaxScreen || size.height > kMaxScreen)
@@ -219,9 +171,6 @@ public:
         }
         return true;
     }
-
-private:
-    std::string& error_;
 };
 
 // The compact form: kMagic, its version byte, then one zstd frame (with a checksum) of the
@@ -880,39 +829,42 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
     }
     Replay r;
     std::string format;
-    const json* v = in.Field(doc, "format", "");
+    const json* v = in.Field(doc, "format", "format");
     if (!v || !in.Text(*v, "format", format)) return std::nullopt;
     if (format != Replay::kFormat) {
         in.Fail("format", "'" + format + "' is not a replay");
         return std::nullopt;
     }
-    v = in.Field(doc, "version", "");
-    if (!v || !in.Integer(*v, "version", r.version)) return std::nullopt;
+    v = in.Field(doc, "version", "version");
+    if (!v || !in.Whole(*v, "version", r.version)) return std::nullopt;
     if (r.version != Replay::kJsonVersion) {
         in.Fail("version", std::to_string(r.version) +
                                " is not read by this build (its JSON replays are version " +
                                std::to_string(Replay::kJsonVersion) + ")");
         return std::nullopt;
     }
-    if (!(v = in.Field(doc, "build", "")) || !in.Text(*v, "build", r.build)) return std::nullopt;
-    if (!(v = in.Field(doc, "values", "")) || !in.Text(*v, "values", r.values)) return std::nullopt;
+    if (!(v = in.Field(doc, "build", "build")) || !in.Text(*v, "build", r.build))
+        return std::nullopt;
+    if (!(v = in.Field(doc, "values", "values")) || !in.Text(*v, "values", r.values))
+        return std::nullopt;
 
-    const json* platform = in.Field(doc, "platform", "");
+    const json* platform = in.Field(doc, "platform", "platform");
     if (!platform) return std::nullopt;
     if (!platform->is_object()) {
         in.Fail("platform", "must be an object");
         return std::nullopt;
     }
-    if (!(v = in.Field(*platform, "seed", "platform.")) || !in.Integer(*v, "platform.seed", r.seed))
+    if (!(v = in.Field(*platform, "seed", "platform.seed")) ||
+        !in.Whole(*v, "platform.seed", r.seed))
         return std::nullopt;
-    if (!(v = in.Field(*platform, "match", "platform.")) ||
-        !in.Integer(*v, "platform.match", r.matchId))
+    if (!(v = in.Field(*platform, "match", "platform.match")) ||
+        !in.Whole(*v, "platform.match", r.matchId))
         return std::nullopt;
     if (r.matchId < 1) {
         in.Fail("platform.match", "must be at least 1");
         return std::nullopt;
     }
-    if (!(v = in.Field(*platform, "parameters", "platform."))) return std::nullopt;
+    if (!(v = in.Field(*platform, "parameters", "platform.parameters"))) return std::nullopt;
     if (!v->is_object()) {
         in.Fail("platform.parameters", "must be an object");
         return std::nullopt;
@@ -922,15 +874,15 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
         if (!in.Text(it.value(), "platform.parameters." + it.key(), value)) return std::nullopt;
         r.parameters[it.key()] = value;
     }
-    if (!(v = in.Field(doc, "random", "")) || !in.Integer(*v, "random", r.randomSeed))
+    if (!(v = in.Field(doc, "random", "random")) || !in.Whole(*v, "random", r.randomSeed))
         return std::nullopt;
     if (r.randomSeed == 0) {
         in.Fail("random", "must not be 0");
         return std::nullopt;
     }
-    if (!(v = in.Field(doc, "screen", ""))) return std::nullopt;
-    if (!v->is_array() || v->size() != 2 || !in.Integer((*v)[0], "screen[0]", r.screenWidth) ||
-        !in.Integer((*v)[1], "screen[1]", r.screenHeight)) {
+    if (!(v = in.Field(doc, "screen", "screen"))) return std::nullopt;
+    if (!v->is_array() || v->size() != 2 || !in.Whole((*v)[0], "screen[0]", r.screenWidth) ||
+        !in.Whole((*v)[1], "screen[1]", r.screenHeight)) {
         in.Fail("screen", "must be [width, height]");
         return std::nullopt;
     }
@@ -939,48 +891,50 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
         in.Fail("screen", "must be from 64x64 to 16384x16384");
         return std::nullopt;
     }
-    if (!(v = in.Field(doc, "settings", ""))) return std::nullopt;
+    if (!(v = in.Field(doc, "settings", "settings"))) return std::nullopt;
     if (!v->is_object()) {
         in.Fail("settings", "must be an object");
         return std::nullopt;
     }
     for (auto it = v->begin(); it != v->end(); ++it) {
         int value = 0;
-        if (!in.Integer(it.value(), "settings." + it.key(), value)) return std::nullopt;
+        if (!in.Whole(it.value(), "settings." + it.key(), value)) return std::nullopt;
         r.settings[it.key()] = value;
     }
-    const json* clock = in.Field(doc, "clock", "");
+    const json* clock = in.Field(doc, "clock", "clock");
     if (!clock) return std::nullopt;
     if (!clock->is_object()) {
         in.Fail("clock", "must be an object");
         return std::nullopt;
     }
     double scale = 1.0, fixed = 0.02;
-    if (!(v = in.Field(*clock, "time", "clock.")) ||
+    if (!(v = in.Field(*clock, "time", "clock.time")) ||
         !in.Number(*v, "clock.time", 0.0, 1e12, r.clock.time) ||
-        !(v = in.Field(*clock, "unscaledTime", "clock.")) ||
+        !(v = in.Field(*clock, "unscaledTime", "clock.unscaledTime")) ||
         !in.Number(*v, "clock.unscaledTime", 0.0, 1e12, r.clock.unscaledTime) ||
-        !(v = in.Field(*clock, "fixedAccumulator", "clock.")) ||
+        !(v = in.Field(*clock, "fixedAccumulator", "clock.fixedAccumulator")) ||
         !in.Number(*v, "clock.fixedAccumulator", 0.0, 100.0, r.clock.fixedAccumulator) ||
-        !(v = in.Field(*clock, "timeScale", "clock.")) ||
+        !(v = in.Field(*clock, "timeScale", "clock.timeScale")) ||
         !in.Number(*v, "clock.timeScale", 0.0, 100.0, scale) ||
-        !(v = in.Field(*clock, "fixedDeltaTime", "clock.")) ||
+        !(v = in.Field(*clock, "fixedDeltaTime", "clock.fixedDeltaTime")) ||
         !in.Number(*v, "clock.fixedDeltaTime", 1e-4, 1.0, fixed))
         return std::nullopt;
     r.clock.timeScale = static_cast<float>(scale);
     r.clock.fixedDeltaTime = static_cast<float>(fixed);
-    if (!(v = in.Field(doc, "lead", "")) || !in.Touches(*v, "lead", r.lead)) return std::nullopt;
-    if (!(v = in.Field(doc, "autoplay", ""))) return std::nullopt;
+    if (!(v = in.Field(doc, "lead", "lead")) || !in.Touches(*v, "lead", r.lead))
+        return std::nullopt;
+    if (!(v = in.Field(doc, "autoplay", "autoplay"))) return std::nullopt;
     if (!v->is_boolean()) {
         in.Fail("autoplay", "must be true or false");
         return std::nullopt;
     }
     r.autoplay = v->get<bool>();
-    const json* physics = in.Field(doc, "physics", "");
+    const json* physics = in.Field(doc, "physics", "physics");
     if (!physics) return std::nullopt;
     const json* mode =
-        physics->is_object() ? in.Field(*physics, "scriptMode", "physics.") : nullptr;
-    const json* layers = physics->is_object() ? in.Field(*physics, "layers", "physics.") : nullptr;
+        physics->is_object() ? in.Field(*physics, "scriptMode", "physics.scriptMode") : nullptr;
+    const json* layers =
+        physics->is_object() ? in.Field(*physics, "layers", "physics.layers") : nullptr;
     if (!mode || !layers || !mode->is_boolean() || !layers->is_array() || layers->size() != 32) {
         in.Fail("physics", "must be {\"scriptMode\": true|false, \"layers\": [32 masks]}");
         return std::nullopt;
@@ -988,10 +942,10 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
     r.physicsScriptMode = mode->get<bool>();
     r.layers.resize(32);
     for (std::size_t i = 0; i < 32; ++i)
-        if (!in.Integer((*layers)[i], "physics.layers[" + std::to_string(i) + "]", r.layers[i]))
+        if (!in.Whole((*layers)[i], "physics.layers[" + std::to_string(i) + "]", r.layers[i]))
             return std::nullopt;
 
-    const json* frames = in.Field(doc, "frames", "");
+    const json* frames = in.Field(doc, "frames", "frames");
     if (!frames) return std::nullopt;
     if (!frames->is_array() || frames->empty()) {
         in.Fail("frames", "must be a non-empty list");
@@ -1006,7 +960,7 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
         if (!in.Frame((*frames)[i], "frames[" + std::to_string(i) + "]", r.frames[i]))
             return std::nullopt;
 
-    if (!(v = in.Field(doc, "answers", ""))) return std::nullopt;
+    if (!(v = in.Field(doc, "answers", "answers"))) return std::nullopt;
     if (!v->is_array() || v->size() > kMaxFrames) {
         in.Fail("answers", "must be a list of [ok, reason]");
         return std::nullopt;
@@ -1031,10 +985,10 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
     }
     if (const auto s = doc.find("submission"); s != doc.end()) {
         int32_t score = 0;
-        if (!s->is_object() || !(v = in.Field(*s, "score", "submission.")) ||
-            !in.Integer(*v, "submission.score", score) ||
-            !(v = in.Field(*s, "frame", "submission.")) ||
-            !in.Integer(*v, "submission.frame", r.submissionFrame)) {
+        if (!s->is_object() || !(v = in.Field(*s, "score", "submission.score")) ||
+            !in.Whole(*v, "submission.score", score) ||
+            !(v = in.Field(*s, "frame", "submission.frame")) ||
+            !in.Whole(*v, "submission.frame", r.submissionFrame)) {
             in.Fail("submission", "must be {\"score\": N, \"frame\": F}");
             return std::nullopt;
         }
@@ -1050,8 +1004,8 @@ std::optional<Replay> ReadReplay(const std::string& text, std::string& error) {
             return std::nullopt;
         }
         r.summary = *s;
-        if (!(v = in.Field(doc, "summaryFrame", "")) ||
-            !in.Integer(*v, "summaryFrame", r.summaryFrame))
+        if (!(v = in.Field(doc, "summaryFrame", "summaryFrame")) ||
+            !in.Whole(*v, "summaryFrame", r.summaryFrame))
             return std::nullopt;
         if (r.summaryFrame >= r.frames.size()) {
             in.Fail("summaryFrame", "is past the last frame");

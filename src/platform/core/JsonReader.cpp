@@ -17,10 +17,11 @@ std::string Short(double v) {
 }  // namespace
 
 bool JsonReader::Fail(const std::string& where, const std::string& why) {
-    if (!error_.empty()) return false;
+    std::string& error = sink_ ? *sink_ : own_;
+    if (!error.empty()) return false;
     for (const std::string* part : {static_cast<const std::string*>(&origin_), &where})
-        if (!part->empty()) error_ += *part + ": ";
-    error_ += why;
+        if (!part->empty()) error += *part + ": ";
+    error += why;
     return false;
 }
 

@@ -18,12 +18,15 @@ namespace hexpeg::platform {
 class JsonReader {
 public:
     explicit JsonReader(std::string origin = {}) : origin_(std::move(origin)) {}
+    /// Keeps its fault in `*error`, which other readers of the same text may share: the first
+    /// fault any of them meets is the one kept.
+    explicit JsonReader(std::string* error) : sink_(error) {}
 
     /// Keeps the fault unless one is kept already; always false.
     bool Fail(const std::string& where, const std::string& why);
-    bool ok() const { return error_.empty(); }
+    bool ok() const { return error().empty(); }
     /// The first fault, or empty.
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return sink_ ? *sink_ : own_; }
 
     /// Parses `text`; on fault "<where>: not valid JSON near byte N" (or a number too large for
     /// a double) and nothing.
@@ -53,7 +56,8 @@ public:
 
 private:
     std::string origin_;
-    std::string error_;
+    std::string* sink_ = nullptr;  // the caller's, when it handed one
+    std::string own_;
 };
 
 template <class T>
