@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "QuietStdout.h"
+#include "ShotInFlight.h"
 #include "app/Autoplay.h"
 #include "app/AutoplayBot.h"
-#include "match/GameManager.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
@@ -72,21 +72,9 @@ void BM_RenderMatchFrame(benchmark::State& state) {
     SceneManager::LoadScene("Home");
     AutoplayBot bot(1);
     app.SetInputDriver(&bot);
-    // Play into the match until the fourth shot has flown for half a second: lit pegs and
-    // hexes, points labels, the trail behind the ball.
-    int launches = 0, inFlight = 0;
-    GameState last = GameState::BallInMovement;
-    for (int frame = 0; frame < 60 * 600 && inFlight < 30; ++frame) {
-        app.RunFrames(1);
-        const GameManager* game = GameManager::Instance();
-        if (!game) continue;
-        const GameState now = game->currentGameState;
-        if (last == GameState::AbleToShoot && now == GameState::BallInMovement) ++launches;
-        last = now;
-        if (launches >= 4 && now == GameState::BallInMovement) ++inFlight;
-    }
+    const bool inFlight = bench::PlayUntilShotInFlight(app, 4);
     app.SetInputDriver(nullptr);
-    if (inFlight < 30) {
+    if (!inFlight) {
         state.SkipWithError("no shot in flight");
         return;
     }

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "QuietStdout.h"
+#include "ShotInFlight.h"
 #include "app/Autoplay.h"
 #include "app/AutoplayBot.h"
 #include "app/Replay.h"
 #include "app/ReplayRecorder.h"
-#include "match/GameManager.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -106,18 +106,7 @@ void BM_StateDigest(benchmark::State& state) {
     SceneManager::LoadScene("Home");
     AutoplayBot bot(1);
     app.SetInputDriver(&bot);
-    int launches = 0, inFlight = 0;
-    GameState last = GameState::BallInMovement;
-    for (int frame = 0; frame < 60 * 600 && inFlight < 30; ++frame) {
-        app.RunFrames(1);
-        const GameManager* game = GameManager::Instance();
-        if (!game) continue;
-        const GameState now = game->currentGameState;
-        if (last == GameState::AbleToShoot && now == GameState::BallInMovement) ++launches;
-        last = now;
-        if (launches >= 2 && now == GameState::BallInMovement) ++inFlight;
-    }
-    if (inFlight < 30) {
+    if (!bench::PlayUntilShotInFlight(app, 2)) {
         state.SkipWithError("no shot in flight");
         return;
     }
