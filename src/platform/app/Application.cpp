@@ -260,7 +260,8 @@ int Application::Run() {
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     // HEXPEG_FRAME_TIMES=FILE: when the first frame was done (Unix seconds), then each frame's
-    // milliseconds, for measuring a window's stalls from outside.
+    // number, milliseconds and the platform's screen, for measuring a window's stalls from
+    // outside.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameTimes(nullptr, std::fclose);
     if (const char* path = std::getenv("HEXPEG_FRAME_TIMES"))
         frameTimes.reset(std::fopen(path, "w"));
@@ -288,9 +289,9 @@ int Application::Run() {
                              std::chrono::duration<double>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count());
-            std::fprintf(frameTimes.get(), "%llu %.3f\n",
+            std::fprintf(frameTimes.get(), "%llu %.3f %d\n",
                          static_cast<unsigned long long>(engine_->clock().frameCount),
-                         spent * 1000.0);
+                         spent * 1000.0, static_cast<int>(TournamentPlatform::screen()));
         }
         if (deltaSource_) {
             // Played back at the speed it was recorded.
