@@ -40,15 +40,15 @@ std::optional<Replay> RecordMatch() {
     TournamentPlatform::SetReplayCheck(
         [&](int32_t score) { return submitted = recorder.Submitted(score); },
         [](const std::string&, const TournamentMatch&, int32_t) { return ReplayVerdict{}; });
-    SetSummaryObserver([&](const nlohmann::json& line) { recorder.MatchSummarised(line); });
     RegisterScenes();
     SceneManager::LoadScene("Home");
     int code = 0;
     {
         QuietStdout quiet;
-        code = RunAutoplay(app, kSeed, 1);
+        code = RunAutoplay(app, {.seed = kSeed, .summaries = [&](const nlohmann::json& line) {
+                                     recorder.MatchSummarised(line);
+                                 }});
     }
-    SetSummaryObserver(nullptr);
     if (code != 0 || !submitted) return std::nullopt;
     return recorder.replay();
 }

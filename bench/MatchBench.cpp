@@ -36,7 +36,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
         RegisterScenes();
         SceneManager::LoadScene("Home");
         bench::QuietStdout quiet;
-        RunAutoplay(*app, seed, 1);
+        RunAutoplay(*app, {.seed = seed});
     };
     play(1000);
     double gameSeconds = 0.0;
@@ -50,7 +50,8 @@ void BM_HeadlessMatch(benchmark::State& state) {
         state.ResumeTiming();
         {
             bench::QuietStdout quiet;
-            if (RunAutoplay(*app, seed, 1) != 0) state.SkipWithError("the match did not finish");
+            if (RunAutoplay(*app, {.seed = seed}) != 0)
+                state.SkipWithError("the match did not finish");
         }
         state.PauseTiming();
         gameSeconds +=

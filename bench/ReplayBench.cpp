@@ -48,15 +48,15 @@ const Replay& Recorded(bool windowTimes) {
     }
     ReplayRecorder recorder(app, "");
     recorder.SetAutoplay(true);
-    SetSummaryObserver([&](const nlohmann::json& line) { recorder.MatchSummarised(line); });
     TournamentPlatform::SetRunSeed(5);
     RegisterScenes();
     SceneManager::LoadScene("Home");
     {
         bench::QuietStdout quiet;
-        RunAutoplay(app, 5, 1);
+        RunAutoplay(app, {.seed = 5, .summaries = [&](const nlohmann::json& line) {
+                              recorder.MatchSummarised(line);
+                          }});
     }
-    SetSummaryObserver(nullptr);
     kept = std::make_unique<Replay>(recorder.replay());
     return *kept;
 }

@@ -31,20 +31,11 @@ const char* EndOf(const MatchRecord& record, const ScoreManager* score) {
     return record.timeUp ? "time" : "balls";
 }
 
-std::function<void(const nlohmann::json&)>& SummaryObserver() {
-    static std::function<void(const nlohmann::json&)> observer;
-    return observer;
-}
-
 bool TimeRanOut() {
     const TimerManager* timer = TimerManager::Instance();
     return timer && timer->GetSeconds() <= 0;
 }
 }  // namespace
-
-void SetSummaryObserver(std::function<void(const nlohmann::json&)> observer) {
-    SummaryObserver() = std::move(observer);
-}
 
 nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, const MatchRecord& record) {
     nlohmann::json board = {{"sections", {-1, -1, -1}}};
@@ -79,8 +70,9 @@ nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, const MatchRecord& r
             {"frames", record.frames}};
 }
 
-int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint64_t> botSeed) {
-    AutoplayBot bot(botSeed.value_or(seed));
+int RunAutoplay(Application& app, const AutoplayRun& run) {
+    const uint64_t seed = run.seed;
+    AutoplayBot bot(run.botSeed.value_or(seed));
     app.SetInputDriver(&bot);
     int played = 0;
     uint64_t matchStart = 0;
@@ -106,7 +98,7 @@ int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint
             line["aborted"] = true;
             std::printf("%s\n", line.dump().c_str());
             std::fflush(stdout);
-            if (SummaryObserver()) SummaryObserver()(line);
+            if (run.summaries) run.summaries(line);
             code = 1;
             app.Quit();
             return;
@@ -173,7 +165,7 @@ int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint
             MatchSummary(match ? match->seed : seed, match ? match->id : 0, record);
         std::printf("%s\n", line.dump().c_str());
         std::fflush(stdout);
-        if (SummaryObserver()) SummaryObserver()(line);
+        if (run.summaries) run.summaries(line);
         if (stalled) {
             Log::Error("The match did not come back to the lobby within " +
                        std::to_string(kMaxMatchFrames) + " frames.");
@@ -181,7 +173,7 @@ int RunAutoplay(Application& app, uint64_t seed, int matches, std::optional<uint
         }
         finished = tracked;
         tracked = Ref<GameManager>();
-        if (++played >= matches || stalled) app.Quit();
+        if (++played >= run.matches || stalled) app.Quit();
     });
     const int runCode = app.Run();
     app.SetFrameHook(nullptr);

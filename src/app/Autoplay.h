@@ -26,13 +26,18 @@ struct MatchRecord {
 /// score, how it ended, and whether the platform took the score.
 nlohmann::json MatchSummary(uint64_t seed, int64_t matchId, const MatchRecord& record);
 
-/// Told each match's summary line as it is printed (replays keep and compare it); empty: none.
-void SetSummaryObserver(std::function<void(const nlohmann::json& line)> observer);
+/// One run of the bot, handed in whole.
+struct AutoplayRun {
+    uint64_t seed = 1;  ///< the run's, which the lines report
+    int matches = 1;
+    std::optional<uint64_t> botSeed =
+        std::nullopt;  ///< the bot aims by it when given, else by `seed`
+    /// Told each match's summary line as it is printed (replays keep and compare it).
+    std::function<void(const nlohmann::json& line)> summaries = nullptr;
+};
 
-/// Plays `matches` matches headless with the bot, each from the lobby's Play through the
-/// results back to the lobby, and prints a line each; returns the exit code. The bot aims by
-/// `botSeed` when given, else by the run's `seed` (which the lines report).
-int RunAutoplay(platform::Application& app, uint64_t seed, int matches,
-                std::optional<uint64_t> botSeed = std::nullopt);
+/// Plays the run's matches headless with the bot, each from the lobby's Play through the
+/// results back to the lobby, and prints a line each; returns the exit code.
+int RunAutoplay(platform::Application& app, const AutoplayRun& run);
 
 }  // namespace hexpeg

@@ -312,12 +312,10 @@ ReplayOutcome ReplayPlayer::RunOnce(const Replay& r, const Options& options) {
         out.submitted = score;
         ++answers.told;
     });
-    SetSummaryObserver([&](const nlohmann::json& line) {
-        out.summary = line;
-        summaryAt = next ? next - 1 : 0;
-    });
-    RunAutoplay(app, r.seed, 1);
-    SetSummaryObserver(nullptr);
+    RunAutoplay(app, {.seed = r.seed, .summaries = [&](const nlohmann::json& line) {
+                          out.summary = line;
+                          summaryAt = next ? next - 1 : 0;
+                      }});
     TournamentPlatform::SetMatchBeginObserver(nullptr);
     app.SetInputFilter(nullptr);
     app.SetFrameDeltaSource(nullptr);

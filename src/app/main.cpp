@@ -148,7 +148,6 @@ int main(int argc, char** argv) {
     // waited for there, so the run (and its replay) repeats whatever the answer's timing.
     if (app.headless()) run.answerDueAfter = 1;
     TournamentPlatform::Configure(std::move(run));
-    SetSummaryObserver([&recorder](const nlohmann::json& line) { recorder.MatchSummarised(line); });
     if (cl->variableFrames) {
         // The window's uneven frames, drawn from the run's seed so a soak run repeats.
         auto frames = std::make_shared<Pcg32>(cl->seed.value_or(1), 0xF7A3E5ull);
@@ -164,7 +163,12 @@ int main(int argc, char** argv) {
         // The bot's own generator follows the run's seed unless it has its own; the boards
         // follow the platform's.
         const uint64_t seed = cl->seed.value_or(1);
-        return RunAutoplay(app, seed, cl->matches, cl->botSeed);
+        return RunAutoplay(app, {.seed = seed,
+                                 .matches = cl->matches,
+                                 .botSeed = cl->botSeed,
+                                 .summaries = [&recorder](const nlohmann::json& line) {
+                                     recorder.MatchSummarised(line);
+                                 }});
     }
     const int code = app.Run();
     if (app.headless())

@@ -28,7 +28,7 @@ std::string PlayOnce(uint64_t seed, int matches, std::optional<uint64_t> botSeed
     RegisterScenes();
     SceneManager::LoadScene("Home");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunAutoplay(t.app(), seed, matches, botSeed), 0);
+    EXPECT_EQ(RunAutoplay(t.app(), {.seed = seed, .matches = matches, .botSeed = botSeed}), 0);
     return testing::internal::GetCapturedStdout();
 }
 
@@ -88,7 +88,7 @@ TEST(AutoplayTest, TheSameGesturesPlayTheSameMatchAtEveryPixelSize) {
         RegisterScenes();
         SceneManager::LoadScene("Home");
         testing::internal::CaptureStdout();
-        EXPECT_EQ(RunAutoplay(t.app(), 3, 1), 0);
+        EXPECT_EQ(RunAutoplay(t.app(), {.seed = 3}), 0);
         lines.push_back(testing::internal::GetCapturedStdout());
     }
     EXPECT_EQ(lines[0], lines[1]);
@@ -102,7 +102,7 @@ TEST(AutoplayTest, EachMatchsScoreIsTheOneStoredByThePlatform) {
     RegisterScenes();
     SceneManager::LoadScene("Home");
     testing::internal::CaptureStdout();
-    ASSERT_EQ(RunAutoplay(t.app(), 5, 2), 0);
+    ASSERT_EQ(RunAutoplay(t.app(), {.seed = 5, .matches = 2}), 0);
     std::istringstream lines(testing::internal::GetCapturedStdout());
     std::string line;
     std::map<int64_t, int32_t> printed;

@@ -34,7 +34,7 @@ Played PlayWith(bool flipped, uint64_t seed) {
     RegisterScenes();
     SceneManager::LoadScene("Home");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunAutoplay(t.app(), seed, 1), 0);
+    EXPECT_EQ(RunAutoplay(t.app(), {.seed = seed}), 0);
     return {testing::internal::GetCapturedStdout(), HapticsSystem::Current().pulses()};
 }
 

@@ -94,14 +94,17 @@ Recorded RecordMatch(uint64_t seed, bool lockedOnce = false, ExtraInput extra = 
             out.submittedScore = score;
             return ReplayVerdict{};
         });
-    SetSummaryObserver([&](const nlohmann::json& line) { recorder.MatchSummarised(line); });
     TournamentPlatform::SetRunSeed(seed);
     RegisterScenes();
     SceneManager::LoadScene("Home");
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunAutoplay(t.app(), seed, 1), 0);
+    EXPECT_EQ(
+        RunAutoplay(
+            t.app(),
+            {.seed = seed,
+             .summaries = [&](const nlohmann::json& line) { recorder.MatchSummarised(line); }}),
+        0);
     testing::internal::GetCapturedStdout();
-    SetSummaryObserver(nullptr);
     out.replay = recorder.replay();
     return out;
 }
