@@ -50,15 +50,17 @@ private:
 }  // namespace
 
 const float* SoundSynth::SineTable() {
-    static const std::vector<float> table = [] {
-        std::vector<float> t(kSineTableSize + 1);
+    // Never freed: a sound still being made on its own thread when the process exits reads it
+    // until the clip cache's destruction waits for that thread, after this would be gone.
+    static const std::vector<float>* const table = [] {
+        auto* t = new std::vector<float>(kSineTableSize + 1);
         for (std::size_t i = 0; i <= kSineTableSize; ++i) {
-            t[i] =
+            (*t)[i] =
                 static_cast<float>(std::sin(2.0 * kPi * static_cast<double>(i) / kSineTableSize));
         }
         return t;
     }();
-    return table.data();
+    return table->data();
 }
 
 SoundSynth::Random::Random(std::uint32_t seed) : state(seed != 0 ? seed : 0x9E3779B9u) {}
