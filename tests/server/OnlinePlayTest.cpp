@@ -34,11 +34,13 @@ GameRun PlayAgainst(const std::string& url, const std::string& entrant, int matc
                     const std::string& extra = "", Screen screen = Screen::Headless) {
     // Beside the entrant's file: ctest runs these tests side by side.
     const std::string err = entrant + ".err";
-    // A display numbered from 150: the window tests look for theirs from 99 meanwhile.
-    const std::string game =
-        screen == Screen::Headless
-            ? std::string(HEXPEG_EXE) + " --headless"
-            : std::string(HEXPEG_XVFB_RUN) + " -a -n 150 -s '-screen 0 1080x1920x24' " + HEXPEG_EXE;
+    // A display numbered from 150: the window tests look for theirs from 99 meanwhile. Under
+    // the sanitizers a window's system libraries leak at exit, as the other window tests allow.
+    const std::string game = screen == Screen::Headless
+                                 ? std::string(HEXPEG_EXE) + " --headless"
+                                 : "env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " +
+                                       std::string(HEXPEG_XVFB_RUN) +
+                                       " -a -n 150 -s '-screen 0 1080x1920x24' " + HEXPEG_EXE;
     const std::string command = "echo $$ >" + entrant + ".pid; exec " + game +
                                 " --autoplay --seed 3 --settings :memory: --server " + url +
                                 " --entrant " + entrant + " --matches " + std::to_string(matches) +
