@@ -27,17 +27,29 @@ void Entity::SetLayer(int layer) {
     layer_ = std::clamp(layer, 0, 31);
 }
 
-bool Entity::activeInHierarchy() const {
-    for (const Entity* e = this; e; e = e->parent_)
-        if (!e->activeSelf_) return false;
-    return true;
+void Entity::RefreshActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    // Below an unchanged flag the subtree is already consistent.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto& child : children_)
+        child->RefreshActiveInHierarchy();
+}
+
+void Entity::RefreshWorldVersion() {
+    transform_->worldVersion_ =
+        std::max(transform_->localVersion_, parent_ ? parent_->transform_->worldVersion_ : 0);
+    for (auto& child : children_)
+        child->RefreshWorldVersion();
 }
 
 void Entity::SetActive(bool active) {
     if (active == activeSelf_ || torn_) return;
     const bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = active;
-    if (parentActive) PropagateActivation(active);
+    if (!parentActive) return;  // the subtree stays inactive either way
+    RefreshActiveInHierarchy();
+    PropagateActivation(active);
 }
 
 void Entity::PropagateActivation(bool nowActive) {

@@ -35,7 +35,7 @@ public:
 
     /// The entity's own flag; activeInHierarchy also needs every parent active.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -125,11 +125,16 @@ private:
     // Tears the subtree down: OnDisable/OnDestroy, life tokens ended. Memory goes with the owner.
     void DestroyNow();
     void SetSceneRecursive(Scene* scene);
+    // Brings the cached activeInHierarchy and world version of the subtree in line with a new
+    // parent (or a new own flag). Both are read many times per step, so they are kept, not walked.
+    void RefreshActiveInHierarchy();
+    void RefreshWorldVersion();
 
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ and the parent's activeInHierarchy_
     bool destroyQueued_ = false;
     bool torn_ = false;
     Scene* scene_;

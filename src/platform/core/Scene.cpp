@@ -20,6 +20,8 @@ Entity& Scene::CreateEntity(std::string name, Entity* parent) {
     if (parent) {
         assert(&parent->scene() == this && "a child is created in its parent's scene");
         entity->parent_ = parent;
+        entity->RefreshActiveInHierarchy();
+        entity->RefreshWorldVersion();
         parent->children_.push_back(std::move(entity));
     } else {
         roots_.push_back(std::move(entity));

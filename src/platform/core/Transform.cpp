@@ -26,17 +26,17 @@ Vec3 Normalized(Vec3 e) {
 
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    localVersion_ = ++gVersionCounter;
+    Bump();
 }
 
 void Transform::SetLocalEulerAngles(Vec3 degrees) {
     localEuler_ = Normalized(degrees);
-    localVersion_ = ++gVersionCounter;
+    Bump();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    localVersion_ = ++gVersionCounter;
+    Bump();
 }
 
 Transform* Transform::parent() const {
@@ -95,11 +95,9 @@ Vec2 Transform::right() const {
     return Rotate({1.0f, 0.0f}, eulerAngles().z);
 }
 
-uint64_t Transform::version() const {
-    uint64_t v = localVersion_;
-    for (const Transform* p = parent(); p; p = p->parent())
-        v = std::max(v, p->localVersion_);
-    return v;
+void Transform::Bump() {
+    localVersion_ = ++gVersionCounter;
+    entity().RefreshWorldVersion();
 }
 
 uint64_t Transform::latestVersion() {
@@ -128,6 +126,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         owned = self.scene().DetachRoot(self);
     }
     self.parent_ = target;
+    self.RefreshActiveInHierarchy();
     if (target) {
         if (&target->scene() != &self.scene()) self.SetSceneRecursive(&target->scene());
         target->children_.push_back(std::move(owned));
@@ -142,7 +141,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetLocalScale({SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y),
                        SafeDiv(worldScale.z, ps.z)});
     }
-    localVersion_ = ++gVersionCounter;
+    Bump();
     const bool nowActive = self.activeInHierarchy();
     if (nowActive != wasActive) self.PropagateActivation(nowActive);
 }
@@ -190,7 +189,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(list.begin() + from);
     const int to = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + to, std::move(owned));
-    localVersion_ = ++gVersionCounter;
+    Bump();
 }
 
 void Transform::SetAsLastSibling() {

@@ -51,7 +51,7 @@ public:
     void SetAsLastSibling();
 
     /// Bumped on every change here or in a parent: lets physics and rendering skip unchanged ones.
-    uint64_t version() const;
+    uint64_t version() const { return worldVersion_; }
     /// Bumped by every change of this transform's own local values (never by a parent's).
     uint64_t localVersion() const { return localVersion_; }
     /// The newest version of any transform: while it stays the same, no transform changed.
@@ -60,10 +60,15 @@ public:
 private:
     friend class Entity;
 
+    // Takes a new version for a change here and hands it to the subtree: being the newest, it is
+    // the largest along every chain below.
+    void Bump();
+
     Vec3 localPosition_{};
     Vec3 localEuler_{};
     Vec3 localScale_{1, 1, 1};
     uint64_t localVersion_ = 1;
+    uint64_t worldVersion_ = 1;  // the largest localVersion_ from here up to the root
 };
 
 }  // namespace hexpeg::platform

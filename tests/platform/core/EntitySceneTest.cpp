@@ -1,6 +1,10 @@
 // Entities, references, singletons, templates and scene loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "platform/core/Entity.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneManager.h"
@@ -14,6 +18,25 @@ struct Counter : Component {
     int value = 0;
 };
 struct Manager : Singleton<Manager> {};
+
+// The uncached answers, walked up the parent chain.
+bool WalkedActive(const Entity& e) {
+    for (const Entity* a = &e; a; a = a->parent())
+        if (!a->activeSelf()) return false;
+    return true;
+}
+uint64_t WalkedVersion(const Entity& e) {
+    uint64_t v = 0;
+    for (const Entity* a = &e; a; a = a->parent())
+        v = std::max(v, a->transform().localVersion());
+    return v;
+}
+// Callbacks run mid-change: what they read must already be right.
+struct ActiveProbe : Component {
+    static inline int wrong = 0;
+    void OnEnable() override { wrong += entity().activeInHierarchy() != WalkedActive(entity()); }
+    void OnDisable() override { wrong += entity().activeInHierarchy() != WalkedActive(entity()); }
+};
 struct OtherManager : Singleton<OtherManager> {};
 
 class EntitySceneTest : public ::testing::Test {
@@ -63,6 +86,57 @@ TEST_F(EntitySceneTest, TransformComposesWithParentsAndReadsAnglesInRange) {
     child.transform().SetParent(nullptr);  // keeps the world placement
     EXPECT_NEAR(child.transform().localPosition().y, 4.0f, 1e-5f);
     EXPECT_FLOAT_EQ(child.transform().localScale().x, 2.0f);
+}
+
+TEST_F(EntitySceneTest, CachedActivityAndVersionMatchAWalkThroughRandomChanges) {
+    std::mt19937 rng(19);
+    std::vector<Ref<Entity>> all;
+    ActiveProbe::wrong = 0;
+    auto pick = [&]() -> Entity* {
+        std::erase_if(all, [](const Ref<Entity>& r) { return !r; });
+        return all.empty() ? nullptr : all[rng() % all.size()].get();
+    };
+    for (int step = 0; step < 600; ++step) {
+        Entity* a = pick();
+        Entity* b = pick();
+        switch (rng() % 7) {
+            case 0:
+            case 1: {
+                Entity& e = scene.CreateEntity("e", rng() % 4 ? a : nullptr);
+                e.AddComponent<ActiveProbe>();
+                all.emplace_back(e);
+                break;
+            }
+            case 2:
+                if (a) a->SetActive(!a->activeSelf());
+                break;
+            case 3: {
+                if (!a) break;
+                bool cycle = false;
+                for (const Entity* up = b; up; up = up->parent())
+                    cycle = cycle || up == a;
+                if (!cycle)
+                    a->transform().SetParent(b && rng() % 5 ? &b->transform() : nullptr, rng() % 2);
+                break;
+            }
+            case 4:
+                if (a) a->transform().SetLocalPosition({static_cast<float>(rng() % 9), 1, 0});
+                break;
+            case 5:
+                if (a) a->transform().SetAsLastSibling();
+                break;
+            case 6:
+                if (a && rng() % 3 == 0) a->Destroy();
+                t.Frames(1);
+                break;
+        }
+        for (const Ref<Entity>& r : all) {
+            if (!r) continue;
+            ASSERT_EQ(r->activeInHierarchy(), WalkedActive(*r)) << "step " << step;
+            ASSERT_EQ(r->transform().version(), WalkedVersion(*r)) << "step " << step;
+        }
+    }
+    EXPECT_EQ(ActiveProbe::wrong, 0) << "a callback saw a stale activeInHierarchy";
 }
 
 TEST_F(EntitySceneTest, SingletonCachesSearchesAndReportsDuplicates) {
