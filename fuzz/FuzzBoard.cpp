@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/BoardLoader.h"
+#include "board/PegKinds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace hexpeg;
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool ok = BoardLoader::ParseSection(j, "fuzz.json", section, error);
     if (ok == !error.empty()) std::abort();  // exactly one of a section and a message
     if (!ok) return 0;
-    const BoardCounts counts[] = {{0, 0, 0}, {6, 3, 2}, {100, 100, 100}};
-    for (const BoardCounts& c : counts)
+    const PegKindCounts counts[] = {{0, 0, 0}, {6, 3, 2}, {100, 100, 100}};
+    for (const PegKindCounts& c : counts)
         BoardLoader::CheckLimits({section}, c);
     return 0;
 }
